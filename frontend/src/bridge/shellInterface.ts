@@ -1,0 +1,54 @@
+/**
+ * The desktop shell's script interface: the one global object that the shell's
+ * start-up script defines before any page script runs. See README.md beside this file.
+ */
+
+/** A window position in physical pixels. */
+export interface PhysicalPosition {
+  x: number;
+  y: number;
+}
+
+/** Releases a resize subscription; calling it twice is harmless. */
+export type Unsubscribe = () => void;
+
+export interface ShellInterface {
+  /** Always true: its presence is what tells the page that it runs inside the shell. */
+  readonly inShell: boolean;
+  /**
+   * Calls a native command with a JSON object of arguments. Resolves with the command's JSON
+   * result; rejects with the command's error value as it came: a {code, message} object from the
+   * device commands, a plain text from the log-export commands and for unknown commands or bad
+   * arguments.
+   */
+  invoke(cmd: string, args: Record<string, unknown>): Promise<unknown>;
+  isMaximized(): Promise<boolean>;
+  isFullscreen(): Promise<boolean>;
+  scaleFactor(): Promise<number>;
+  outerPosition(): Promise<PhysicalPosition>;
+  setPosition(position: PhysicalPosition): Promise<void>;
+  startDragging(): Promise<void>;
+  minimize(): Promise<void>;
+  toggleMaximize(): Promise<void>;
+  unminimize(): Promise<void>;
+  close(): Promise<void>;
+  /** Calls `callback` after every change of the window's size or maximised state. */
+  onResized(callback: () => void): Unsubscribe;
+}
+
+/** The global name under which the shell installs its interface. */
+export const shellGlobalName = '__RX20__';
+
+declare global {
+  interface Window {
+    __RX20__?: ShellInterface;
+  }
+}
+
+/** The shell's interface when the page runs inside the desktop shell, else undefined. */
+export function findShellInterface(scope: { __RX20__?: unknown } = globalThis as { __RX20__?: unknown }):
+  ShellInterface | undefined {
+  const candidate = scope.__RX20__;
+  if (typeof candidate !== 'object' || candidate === null) return undefined;
+  return (candidate as Partial<ShellInterface>).inShell === true ? (candidate as ShellInterface) : undefined;
+}
