@@ -1,0 +1,10 @@
+# Applies the chosen sanitizers to every target of the build.
+if(RX20_SANITIZE STREQUAL "address")
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+elseif(RX20_SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+elseif(NOT RX20_SANITIZE STREQUAL "")
+  message(FATAL_ERROR "RX20_SANITIZE must be '', 'address' or 'thread'")
+endif()

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test:
+# the native suite plain, then under AddressSanitizer+UBSan and ThreadSanitizer, then the front end.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh test
+
+jobs=$(nproc)
+status=0
+run_suite() {  # name, build dir, ctest arguments...
+  local name=$1 dir=$2; shift 2
+  echo "== $name"
+  if ! ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@"; then
+    status=1
+  fi
+}
+
+bash scripts/build.sh build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
+run_suite "native tests" build/test
+
+bash scripts/build.sh build/asan -DRX20_SANITIZE=address -DRX20_BUILD_DESKTOP=OFF -DRX20_BUILD_BENCHMARKS=OFF
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  run_suite "native tests under AddressSanitizer and UBSan" build/asan
+
+bash scripts/build.sh build/tsan -DRX20_SANITIZE=thread -DRX20_BUILD_DESKTOP=OFF -DRX20_BUILD_BENCHMARKS=OFF
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+  run_suite "worker and service tests under ThreadSanitizer" build/tsan -L concurrency
+
+if [[ -x scripts/test-frontend.sh ]]; then
+  bash scripts/test-frontend.sh || status=1
+fi
+
+if ((status)); then
+  echo "FAILED: see the failing suites above."
+else
+  echo "All test suites passed."
+fi
+exit "$status"

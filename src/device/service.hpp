@@ -1,0 +1,35 @@
+// The device link's front door: connect, execute and disconnect, each blocking its caller.
+#pragma once
+
+#include <expected>
+#include <memory>
+
+#include "device/command_error.hpp"
+#include "device/command_request.hpp"
+#include "device/config.hpp"
+#include "device/device_state.hpp"
+#include "device/records.hpp"
+#include "device/state_mutex.hpp"
+
+namespace rx20::device {
+
+class Service {
+public:
+    Service();
+    ~Service();
+    Service(const Service&) = delete;
+    Service& operator=(const Service&) = delete;
+
+    std::expected<ConnectionInfo, CommandError> connect(const Config& config);
+    std::expected<CommandResult, CommandError> execute(const CommandRequest& request);
+    std::expected<void, CommandError> disconnect();
+
+    [[nodiscard]] const SharedState& state() const { return state_; }
+
+private:
+    struct WorkerSlot;
+    SharedState state_;
+    std::unique_ptr<WorkerSlot> slot_;
+};
+
+}  // namespace rx20::device
