@@ -1,0 +1,182 @@
+import { describe, expect, it } from 'vitest';
+import { createSoundPlayer, fanfareTones, mutedStorageKey } from './sound';
+
+type Event = [string, number, number];
+
+class FakeParam {
+  events: Event[] = [];
+  setValueAtTime(value: number, time: number) { this.events.push(['set', value, time]); }
+  linearRampToValueAtTime(value: number, time: number) { this.events.push(['linear', value, time]); }
+  exponentialRampToValueAtTime(value: number, time: number) { this.events.push(['exponential', value, time]); }
+}
+
+class FakeNode {
+  connectedTo: unknown = null;
+  connect(target: unknown) { this.connectedTo = target; }
+  disconnect() { this.connectedTo = null; }
+}
+
+class FakeOscillator extends FakeNode {
+  type = 'sine';
+  frequency = new FakeParam();
+  startedAt: number | null = null;
+  stoppedAt: number | null = null;
+  onended: (() => void) | null = null;
+  start(time: number) { this.startedAt = time; }
+  stop(time = 0) { this.stoppedAt = time; }
+}
+
+class FakeGain extends FakeNode {
+  gain = new FakeParam();
+}
+
+class FakeContext {
+  state: AudioContextState = 'suspended';
+  currentTime = 10;
+  destination = {};
+  resumeFails = false;
+  oscillators: FakeOscillator[] = [];
+  gains: FakeGain[] = [];
+  resume() {
+    if (this.resumeFails) return Promise.reject(new Error('refused'));
+    this.state = 'running';
+    return Promise.resolve();
+  }
+  createOscillator() { const node = new FakeOscillator(); this.oscillators.push(node); return node; }
+  createGain() { const node = new FakeGain(); this.gains.push(node); return node; }
+}
+
+function setup(stored: string | null | 'throws' = null) {
+  const items = new Map<string, string>();
+  if (typeof stored === 'string' && stored !== 'throws') items.set(mutedStorageKey, stored);
+  const contexts: FakeContext[] = [];
+  const player = createSoundPlayer({
+    storage: () => {
+      if (stored === 'throws') throw new Error('no storage');
+      return { getItem: (key) => items.get(key) ?? null, setItem: (key, value) => void items.set(key, value) };
+    },
+    createContext: () => {
+      const context = new FakeContext();
+      contexts.push(context);
+      return context as unknown as AudioContext;
+    },
+  });
+  return { player, items, contexts };
+}
+
+const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
+
+describe('mute flag', () => {
+  it.each([
+    ['"true"', 'true', true],
+    ['"false"', 'false', false],
+    ['"TRUE"', 'TRUE', false],
+    ['"1"', '1', false],
+    ['no value', null, false],
+    ['unreadable storage', 'throws', false],
+  ] as const)('reads %s as muted=%s', (_, stored, muted) => {
+    expect(setup(stored).player.isMuted()).toBe(muted);
+  });
+
+  it('stores the flag and ignores a storage failure', () => {
+    const { player, items } = setup();
+    player.setMuted(true);
+    expect(items.get(mutedStorageKey)).toBe('true');
+    player.setMuted(false);
+    expect(items.get(mutedStorageKey)).toBe('false');
+    const broken = setup('throws').player;
+    expect(() => broken.setMuted(true)).not.toThrow();
+    expect(broken.isMuted()).toBe(true);
+  });
+
+  it('creates no audio context while muted, and one on unmuting', () => {
+    const { player, contexts } = setup('true');
+    player.unlockAudio();
+    expect(contexts).toHaveLength(0);
+    player.setMuted(false);
+    player.unlockAudio();
+    expect(contexts).toHaveLength(1);
+  });
+});
+
+describe('tones', () => {
+  it('plays nothing before the first gesture', async () => {
+    const { player, contexts } = setup();
+    player.playFanfare();
+    player.playReportBeep();
+    await settle();
+    expect(contexts).toHaveLength(0);
+  });
+
+  it('beeps for a report only while the context is running', async () => {
+    const { player, contexts } = setup();
+    player.unlockAudio();
+    const context = contexts[0]!;
+    context.state = 'suspended';
+    player.playReportBeep();
+    await settle();
+    expect(context.oscillators).toHaveLength(0);
+    context.state = 'running';
+    player.playReportBeep();
+    await settle();
+    expect(context.oscillators).toHaveLength(1);
+    expect(context.oscillators[0]!.frequency.events).toEqual([['set', 1046, 10], ['exponential', 1318, 10.12]]);
+  });
+
+  it('schedules each fanfare tone with its glide, envelope and stop time', async () => {
+    const { player, contexts } = setup();
+    player.unlockAudio();
+    player.playFanfare();
+    await settle();
+    const context = contexts[0]!;
+    expect(context.oscillators).toHaveLength(fanfareTones.length);
+    fanfareTones.forEach((tone, index) => {
+      const begin = 10 + tone.start;
+      const end = begin + tone.duration;
+      const oscillator = context.oscillators[index]!;
+      const gain = context.gains[index]!;
+      expect(oscillator.type).toBe(tone.wave);
+      expect(oscillator.frequency.events).toEqual([['set', tone.startFrequency, begin], ['exponential', tone.endFrequency, end]]);
+      expect(gain.gain.events).toEqual([['set', 0, begin], ['linear', tone.peakGain, begin + 0.015], ['exponential', 0.001, end]]);
+      expect(oscillator.startedAt).toBe(begin);
+      expect(oscillator.stoppedAt).toBeCloseTo(end + 0.02, 9);
+      expect(oscillator.connectedTo).toBe(gain);
+      expect(gain.connectedTo).toBe(context.destination);
+    });
+  });
+
+  it('silences a sounding fanfare when muted, and does not replay it on unmuting', async () => {
+    const { player, contexts } = setup();
+    player.unlockAudio();
+    player.playFanfare();
+    await settle();
+    const context = contexts[0]!;
+    player.setMuted(true);
+    for (const oscillator of context.oscillators) {
+      expect(oscillator.stoppedAt).toBe(0);
+      expect(oscillator.connectedTo).toBeNull();
+    }
+    player.setMuted(false);
+    await settle();
+    expect(context.oscillators).toHaveLength(fanfareTones.length);
+    player.playFanfare();
+    player.setMuted(true);
+    await settle();
+    expect(context.oscillators).toHaveLength(fanfareTones.length);
+  });
+
+  it('plays nothing when the sequence is stopped before the context resumes, or the resume fails', async () => {
+    const { player, contexts } = setup();
+    player.unlockAudio();
+    const context = contexts[0]!;
+    const stop = player.playFanfare();
+    stop();
+    stop();
+    await settle();
+    expect(context.oscillators).toHaveLength(0);
+    context.resumeFails = true;
+    player.playFanfare();
+    await settle();
+    expect(context.oscillators).toHaveLength(0);
+  });
+});

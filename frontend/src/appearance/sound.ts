@@ -1,0 +1,157 @@
+/** The global mute flag and the tones played through the page's one audio context. */
+
+export interface ToneSpec {
+  start: number;
+  duration: number;
+  startFrequency: number;
+  endFrequency: number;
+  peakGain: number;
+  wave: OscillatorType;
+}
+
+export type StopSound = () => void;
+
+export const mutedStorageKey = 'rx20.sound-muted';
+
+export const reportBeepTones: readonly ToneSpec[] = Object.freeze([
+  { start: 0, duration: 0.12, startFrequency: 1046, endFrequency: 1318, peakGain: 0.065, wave: 'sine' },
+]);
+
+export const fanfareTones: readonly ToneSpec[] = Object.freeze([
+  { start: 0, duration: 0.48, startFrequency: 125, endFrequency: 210, peakGain: 0.045, wave: 'sawtooth' },
+  { start: 0.12, duration: 0.18, startFrequency: 660, endFrequency: 880, peakGain: 0.09, wave: 'sine' },
+  { start: 0.3, duration: 0.3, startFrequency: 880, endFrequency: 1320, peakGain: 0.075, wave: 'sine' },
+]);
+
+const attackSeconds = 0.015;
+const releaseFloor = 0.001;
+const stopTailSeconds = 0.02;
+
+type MuteStorage = Pick<Storage, 'getItem' | 'setItem'>;
+
+export interface SoundEnvironment {
+  storage: () => MuteStorage;
+  createContext: () => AudioContext;
+}
+
+export interface SoundPlayer {
+  isMuted(): boolean;
+  setMuted(muted: boolean): void;
+  unlockAudio(): void;
+  playTones(tones: readonly ToneSpec[]): StopSound;
+  playReportBeep(): void;
+  playFanfare(): StopSound;
+}
+
+function readMuted(storage: () => MuteStorage): boolean {
+  try {
+    return storage().getItem(mutedStorageKey) === 'true';
+  } catch {
+    return false;
+  }
+}
+
+function scheduleTone(context: AudioContext, tone: ToneSpec, origin: number) {
+  const begin = origin + tone.start;
+  const end = begin + tone.duration;
+  const oscillator = context.createOscillator();
+  const gain = context.createGain();
+  oscillator.type = tone.wave;
+  oscillator.frequency.setValueAtTime(tone.startFrequency, begin);
+  oscillator.frequency.exponentialRampToValueAtTime(tone.endFrequency, end);
+  gain.gain.setValueAtTime(0, begin);
+  gain.gain.linearRampToValueAtTime(tone.peakGain, begin + attackSeconds);
+  gain.gain.exponentialRampToValueAtTime(releaseFloor, end);
+  oscillator.connect(gain);
+  gain.connect(context.destination);
+  oscillator.start(begin);
+  oscillator.stop(end + stopTailSeconds);
+  return { oscillator, gain };
+}
+
+/** Makes a sound player; the mute flag is read from storage once, here. */
+export function createSoundPlayer(environment: SoundEnvironment): SoundPlayer {
+  let muted = readMuted(environment.storage);
+  let context: AudioContext | null = null;
+  const sounding = new Set<StopSound>();
+
+  function unlockAudio(): void {
+    if (muted) return;
+    try {
+      context ??= environment.createContext();
+      if (context.state === 'suspended') context.resume().catch(() => undefined);
+    } catch {
+      // Without audio the front end stays silent.
+    }
+  }
+
+  function setMuted(next: boolean): void {
+    muted = next;
+    if (muted) for (const stop of [...sounding]) stop();
+    try {
+      environment.storage().setItem(mutedStorageKey, muted ? 'true' : 'false');
+    } catch {
+      // The flag stays in force for this page.
+    }
+    if (!muted) unlockAudio();
+  }
+
+  function playTones(tones: readonly ToneSpec[]): StopSound {
+    const audio = context;
+    if (muted || audio === null) return () => undefined;
+    const nodes: { oscillator: OscillatorNode; gain: GainNode }[] = [];
+    let stopped = false;
+    const stop: StopSound = () => {
+      stopped = true;
+      sounding.delete(stop);
+      for (const { oscillator, gain } of nodes.splice(0)) {
+        try {
+          oscillator.stop();
+        } catch {
+          // Already ended.
+        }
+        oscillator.disconnect();
+        gain.disconnect();
+      }
+    };
+    sounding.add(stop);
+    audio.resume().then(
+      () => {
+        if (stopped || muted) return;
+        const origin = audio.currentTime;
+        let remaining = tones.length;
+        if (remaining === 0) sounding.delete(stop);
+        for (const tone of tones) {
+          const node = scheduleTone(audio, tone, origin);
+          nodes.push(node);
+          node.oscillator.onended = () => {
+            node.oscillator.disconnect();
+            node.gain.disconnect();
+            remaining -= 1;
+            if (remaining === 0) sounding.delete(stop);
+          };
+        }
+      },
+      () => stop(),
+    );
+    return stop;
+  }
+
+  return {
+    isMuted: () => muted,
+    setMuted,
+    unlockAudio,
+    playTones,
+    playReportBeep() {
+      if (context?.state === 'running') playTones(reportBeepTones);
+    },
+    playFanfare: () => playTones(fanfareTones),
+  };
+}
+
+const browserSound = createSoundPlayer({
+  storage: () => globalThis.localStorage,
+  createContext: () => new AudioContext(),
+});
+
+export const { isMuted, setMuted, unlockAudio, playTones, playReportBeep, playFanfare } = browserSound;
