@@ -1,0 +1,88 @@
+#include <vector>
+
+#include "app/answer.hpp"
+#include "app/argument_readers.hpp"
+#include "app/commands.hpp"
+#include "app/port_listing.hpp"
+#include "app/run_blocking.hpp"
+#include "log_export/download_directory.hpp"
+#include "log_export/log_file_writer.hpp"
+
+namespace rx20::app {
+
+void list_ports_command(Framework& framework, Invocation& call) {
+    run_blocking(framework, [] { return enumerate_ports(); },
+                 [call](const Outcome<std::vector<PortInfo>>& ports) mutable { answer(call, ports, port_list_json); });
+}
+
+void connect_device_command(Framework& framework, Invocation& call) {
+    auto config = read_argument(call.command, call.arguments, "config", deserialize_config);
+    if (!config) {
+        reject_text(call, config.error());
+        return;
+    }
+    device::Service& service = framework.service();
+    run_blocking(framework, [&service, config = *config] { return service.connect(config); },
+                 [call](const Outcome<device::ConnectionInfo>& connection) mutable {
+                     answer(call, connection, connection_json);
+                 });
+}
+
+void disconnect_device_command(Framework& framework, Invocation& call) {
+    device::Service& service = framework.service();
+    run_blocking(framework, [&service] { return service.disconnect(); },
+                 [call](const Outcome<void>& done) mutable { answer(call, done); });
+}
+
+void execute_command_command(Framework& framework, Invocation& call) {
+    auto request = read_argument(call.command, call.arguments, "request", deserialize_command_request);
+    if (!request) {
+        reject_text(call, request.error());
+        return;
+    }
+    device::Service& service = framework.service();
+    run_blocking(framework, [&service, request = *request] { return service.execute(request); },
+                 [call](const Outcome<device::CommandResult>& result) mutable {
+                     answer(call, result, command_result_json);
+                 });
+}
+
+// Its own failure text instead of "Background task could not finish", so not `run_blocking`.
+void save_log_export_command(Framework& framework, Invocation& call) {
+    auto filename = read_argument(call.command, call.arguments, "filename", read_text);
+    if (!filename) {
+        reject_text(call, filename.error());
+        return;
+    }
+    auto content = read_argument(call.command, call.arguments, "content", read_text);
+    if (!content) {
+        reject_text(call, content.error());
+        return;
+    }
+    auto folder = framework.download_directory();
+    if (!folder) {
+        reject_text(call, log_export::download_directory_failure);
+        return;
+    }
+    auto save = [call, folder = *folder, filename = std::move(*filename), content = std::move(*content)]() mutable {
+        std::expected<std::filesystem::path, std::string> saved = std::unexpected(std::string());
+        try {
+            saved = log_export::write_log_export(std::move(folder), std::move(filename), std::move(content));
+        } catch (...) {
+            reject_text(call, log_export::unfinished_failure);
+            return;
+        }
+        if (saved) {
+            call.resolve(json_string(saved->string()));
+        } else {
+            reject_text(call, saved.error());
+        }
+    };
+    try {
+        framework.spawn_blocking(std::move(save));
+    } catch (...) {
+        reject_text(call, log_export::unfinished_failure);
+    }
+}
+
+}  // namespace rx20::app

@@ -1,0 +1,21 @@
+// The framework services that need no window: the managed `Service`, a `BlockingPool` and the XDG
+// Downloads folder. The desktop shell and the headless host build on it.
+#pragma once
+
+#include "app/blocking_pool.hpp"
+#include "app/framework.hpp"
+
+namespace rx20::app {
+
+class CoreFramework : public Framework {
+public:
+    device::Service& service() override { return service_; }
+    void spawn_blocking(std::function<void()> work) override { pool_.spawn(std::move(work)); }
+    std::optional<std::filesystem::path> download_directory() override;
+
+private:
+    device::Service service_;
+    BlockingPool pool_;  // destroyed first: its threads finish their work while the service lives
+};
+
+}  // namespace rx20::app

@@ -1,0 +1,51 @@
+// The seam between the command layer and the desktop framework that hosts it.
+//
+// `dispatch_invoke` (app/dispatch.hpp) is the one handler of every call. It sees the framework only
+// through `Framework`: the managed `Service`, a blocking pool that starts a thread whenever none is
+// free, and the path resolver for the Downloads folder. `CoreFramework` (app/core_framework.hpp)
+// implements all three without a window (Service, `BlockingPool`, the XDG lookup of log_export); the
+// shell, the headless host and the tests use it, so only the IPC bridge is the shell's own.
+//
+// When `dispatch_invoke` returns false the name matches no command, and the host rejects the call
+// with `command_not_found_rejection(name)` (app/framework_texts.hpp).
+//
+// Changed from the first draft: `download_directory` answers `std::nullopt` instead of an empty
+// path when no folder can be found.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "device/service.hpp"
+
+namespace rx20::app {
+
+// One call from the front end. `resolve` takes the result's JSON text and `reject` the rejection's
+// JSON text; exactly one of them is called, once, from any thread.
+struct Invocation {
+    std::string command;
+    nlohmann::json arguments;
+    std::function<void(std::string json)> resolve;
+    std::function<void(std::string json)> reject;
+};
+
+// What the framework provides to the commands.
+class Framework {
+public:
+    virtual ~Framework() = default;
+
+    // The managed device service, alive for the whole run.
+    virtual device::Service& service() = 0;
+
+    // Runs `work` on a pool thread that is started on demand; never waits for a free thread.
+    virtual void spawn_blocking(std::function<void()> work) = 0;
+
+    // The current user's Downloads folder, asked anew on every call; nullopt when none can be found.
+    virtual std::optional<std::filesystem::path> download_directory() = 0;
+};
+
+}  // namespace rx20::app
