@@ -1,0 +1,70 @@
+#include "shell/bridge_script.hpp"
+
+namespace rx20::shell {
+namespace {
+
+// "@KEY@" is replaced by the invoke key; the page never sees the key outside this closure.
+constexpr std::string_view script_template = R"js((() => {
+  'use strict';
+  const key = '@KEY@';
+  const channel = window.webkit.messageHandlers.rx20;
+  const post = channel.postMessage.bind(channel);
+  const { stringify, parse } = JSON;
+  const call = (cmd, args) =>
+    post(stringify({ key, cmd, args: args ?? {} })).then((text) => {
+      const answer = parse(text);
+      if (answer.ok) return answer.value;
+      throw answer.error;
+    });
+  const nothing = () => undefined;
+  const windowCall = (command, args) => call('window:' + command, args);
+  const listeners = new Set();
+  let listening = false;
+  const onResized = (callback) => {
+    const entry = { callback };
+    listeners.add(entry);
+    if (!listening) {
+      listening = true;
+      call('event:listen', { event: 'resized' }).catch(() => { listening = false; });
+    }
+    return () => { listeners.delete(entry); };
+  };
+  const emitResized = () => {
+    for (const entry of [...listeners]) {
+      try { entry.callback(); } catch (error) { setTimeout(() => { throw error; }); }
+    }
+  };
+  const shell = Object.freeze({
+    inShell: true,
+    invoke: (cmd, args) => call(cmd, args),
+    isMaximized: () => windowCall('is_maximized'),
+    isFullscreen: () => windowCall('is_fullscreen'),
+    scaleFactor: () => windowCall('scale_factor'),
+    outerPosition: () => windowCall('outer_position'),
+    setPosition: (position) => windowCall('set_position', { x: position.x, y: position.y }).then(nothing),
+    startDragging: () => windowCall('start_dragging').then(nothing),
+    minimize: () => windowCall('minimize').then(nothing),
+    toggleMaximize: () => windowCall('toggle_maximize').then(nothing),
+    unminimize: () => windowCall('unminimize').then(nothing),
+    close: () => windowCall('close').then(nothing),
+    onResized,
+  });
+  Object.defineProperty(window, '__RX20__', { value: shell, writable: false, configurable: false });
+  Object.defineProperty(window, '@HOOK@', { value: emitResized, writable: false, configurable: false });
+})();
+)js";
+
+void replace(std::string& text, std::string_view marker, std::string_view value) {
+    text.replace(text.find(marker), marker.size(), value);
+}
+
+}  // namespace
+
+std::string bridge_script(std::string_view invoke_key) {
+    std::string script{script_template};
+    replace(script, "@KEY@", invoke_key);
+    replace(script, "@HOOK@", resized_hook);
+    return script;
+}
+
+}  // namespace rx20::shell

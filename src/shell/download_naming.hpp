@@ -1,0 +1,19 @@
+// Where a file that the page offers for download is saved: the Downloads folder, under a name that
+// overwrites nothing.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string_view>
+
+namespace rx20::shell {
+
+// The first of "name.ext", "name (1).ext" ... "name (999).ext" in `folder` for which `exists` is
+// false; `suggested` is reduced to its last path component first ("download" when nothing is left).
+// Nullopt when every name is taken.
+std::optional<std::filesystem::path> unique_download_path(
+    const std::filesystem::path& folder, std::string_view suggested,
+    const std::function<bool(const std::filesystem::path&)>& exists);
+
+}  // namespace rx20::shell

@@ -1,0 +1,45 @@
+// The native end of the page's message channel: checks each call (origin, invoke key, capability)
+// and hands it to the shell's own commands or to the program's invoke handler.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <webkit2/webkit2.h>
+
+#include "app/framework.hpp"
+#include "shell/capability.hpp"
+#include "shell/invoke_key.hpp"
+#include "shell/window_commands.hpp"
+
+namespace rx20::shell {
+
+// The program's handler of its own commands; false when the name matches none of them.
+using InvokeHandler = std::function<bool(app::Framework&, app::Invocation)>;
+
+class IpcBridge {
+public:
+    struct Parts {
+        const InvokeKey& key;
+        const PermissionTable& permissions;
+        std::string window_label;
+        WindowCommands& window_commands;
+        app::Framework& managed;
+        InvokeHandler handler;
+    };
+
+    // Starts answering the calls that pages of `view` post to `content`.
+    IpcBridge(Parts parts, WebKitUserContentManager* content, WebKitWebView* view);
+    IpcBridge(const IpcBridge&) = delete;
+    IpcBridge& operator=(const IpcBridge&) = delete;
+
+private:
+    static gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                               gpointer self);
+    void answer(JSCValue* message, WebKitScriptMessageReply* reply);
+
+    Parts parts_;
+    WebKitWebView* view_;
+};
+
+}  // namespace rx20::shell

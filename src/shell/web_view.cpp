@@ -1,0 +1,118 @@
+#include "shell/web_view.hpp"
+
+#include <system_error>
+
+#include "shell/asset_scheme.hpp"
+#include "shell/automation.hpp"
+#include "shell/bridge_message.hpp"
+#include "shell/bridge_script.hpp"
+#include "shell/download_naming.hpp"
+
+namespace rx20::shell {
+namespace {
+
+std::string data_folder(const gchar* base, std::string_view package) {
+    return (std::filesystem::path{base} / std::string{package}).string();
+}
+
+WebKitWebContext* new_web_context(const ProductInfo& product) {
+    const auto data = data_folder(g_get_user_data_dir(), product.package_name);
+    const auto cache = data_folder(g_get_user_cache_dir(), product.package_name);
+    WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
+        "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
+    WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
+    g_object_unref(manager);
+    return context;
+}
+
+WebKitUserContentManager* new_content_manager(const std::string& script) {
+    WebKitUserContentManager* content = webkit_user_content_manager_new();
+    const std::string origin_pattern = std::string{app_origin} + "/*";
+    const gchar* allowed[] = {origin_pattern.c_str(), nullptr};
+    WebKitUserScript* user_script =
+        webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allowed, nullptr);
+    webkit_user_content_manager_add_script(content, user_script);
+    webkit_user_script_unref(user_script);
+    webkit_user_content_manager_register_script_message_handler_with_reply(
+        content, std::string{bridge_handler_name}.c_str(), nullptr);
+    return content;
+}
+
+void refuse_dropped_files(GtkWidget* view, gpointer) { gtk_drag_dest_unset(view); }
+
+}  // namespace
+
+WebView::WebView(const ApplicationContext& context, const std::string& bridge_script, DownloadFolder downloads)
+    : downloads_(std::move(downloads)), web_context_(new_web_context(context.product)),
+      content_(new_content_manager(bridge_script)) {
+    register_asset_scheme(web_context_, context.assets, context.content_policy);
+    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_, "user-content-manager",
+                                         content_, "is-controlled-by-automation", automation_build(), nullptr));
+    allow_automation(web_context_, view_, context.product);
+    WebKitSettings* settings = webkit_web_view_get_settings(view_);
+    webkit_settings_set_enable_javascript(settings, TRUE);
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
+    g_signal_connect_after(view_, "realize", G_CALLBACK(refuse_dropped_files), nullptr);
+    g_signal_connect(web_context_, "download-started", G_CALLBACK(on_download_started), this);
+}
+
+void WebView::load(std::string_view relative_url) {
+    const auto uri = std::string{app_origin} + "/" + std::string{relative_url};
+    webkit_web_view_load_uri(view_, uri.c_str());
+}
+
+void WebView::notify_resized() {
+    const auto script = "window." + std::string{resized_hook} + "?.()";
+    webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+gboolean WebView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                   gpointer) {
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+    }
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+        return FALSE;
+    }
+    auto* navigation = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const std::string uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(navigation));
+    if (is_app_uri(uri)) {
+        webkit_policy_decision_use(decision);
+    } else if (uri.starts_with("blob:") && is_app_uri(std::string_view{uri}.substr(5))) {
+        webkit_policy_decision_download(decision);  // a file the page offers for download
+    } else {
+        webkit_policy_decision_ignore(decision);
+    }
+    return TRUE;
+}
+
+void WebView::on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer self) {
+    webkit_download_set_allow_overwrite(download, FALSE);
+    g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), self);
+}
+
+gboolean WebView::on_decide_destination(WebKitDownload* download, gchar* suggested, gpointer self) {
+    const auto folder = static_cast<WebView*>(self)->downloads_();
+    std::error_code error;
+    if (!folder || (std::filesystem::create_directories(*folder, error), error)) {
+        webkit_download_cancel(download);
+        return TRUE;
+    }
+    const auto target = unique_download_path(*folder, suggested ? suggested : "", [](const std::filesystem::path& p) {
+        std::error_code ignored;
+        return std::filesystem::exists(std::filesystem::symlink_status(p, ignored));
+    });
+    if (!target) {
+        webkit_download_cancel(download);
+        return TRUE;
+    }
+    gchar* uri = g_filename_to_uri(target->c_str(), nullptr, nullptr);
+    webkit_download_set_destination(download, uri);
+    g_free(uri);
+    return TRUE;
+}
+
+}  // namespace rx20::shell
