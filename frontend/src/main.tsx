@@ -1,12 +1,20 @@
+// Start order: the language module sets the page's language and title first, then the shell
+// presence is fixed, and last the application is mounted inside the error boundary.
+import './i18n/language';
+import './bridge/environment';
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
+import { ErrorBoundary } from './components/ErrorBoundary';
+import { App } from './shell/App';
 import './styles.css';
 
 const root = document.getElementById('root');
 if (root) {
   createRoot(root).render(
     <StrictMode>
-      <main>翎鹬1号 · RX-20</main>
+      <ErrorBoundary>
+        <App />
+      </ErrorBoundary>
     </StrictMode>,
   );
 }

@@ -1,0 +1,198 @@
+import { Check, ChevronDown, RefreshCw } from 'lucide-react';
+import { useCallback, useEffect, useId, useRef, useState, type KeyboardEvent } from 'react';
+import { deviceApi } from '../bridge/deviceApi';
+import { IconButton } from '../components/IconButton';
+import { useLanguage } from '../i18n/language';
+import { errorMessage } from '../shared/errors';
+import { distinctSortedPorts, isNavigationKey, nextActiveOption, portOptions, type PortEntry } from './ports';
+
+export const portScanIntervalMs = 3000;
+
+export interface SerialPickerProps {
+  value: string;
+  onChange: (port: string) => void;
+  disabled: boolean;
+}
+
+/** Keeps the serial ports fresh while enabled: a scan at once, every 3 s and on window focus. */
+function usePortScan(enabled: boolean) {
+  const [ports, setPorts] = useState<PortEntry[]>([]);
+  const [scanning, setScanning] = useState(false);
+  const [scanError, setScanError] = useState('');
+  const inFlight = useRef(false);
+  const mounted = useRef(true);
+
+  useEffect(() => {
+    mounted.current = true;
+    return () => {
+      mounted.current = false;
+    };
+  }, []);
+
+  const scan = useCallback(async () => {
+    if (inFlight.current) return;
+    inFlight.current = true;
+    setScanning(true);
+    try {
+      const listed = await deviceApi.listPorts();
+      if (!mounted.current) return;
+      setPorts(distinctSortedPorts(listed));
+      setScanError('');
+    } catch (failure) {
+      if (mounted.current) setScanError(errorMessage(failure));
+    } finally {
+      inFlight.current = false;
+      if (mounted.current) setScanning(false);
+    }
+  }, []);
+
+  useEffect(() => {
+    if (!enabled) return undefined;
+    void scan();
+    const timer = setInterval(() => void scan(), portScanIntervalMs);
+    const onFocus = () => void scan();
+    window.addEventListener('focus', onFocus);
+    return () => {
+      clearInterval(timer);
+      window.removeEventListener('focus', onFocus);
+    };
+  }, [enabled, scan]);
+
+  return { ports, scanning, scanError, scan };
+}
+
+export function SerialPicker({ value, onChange, disabled }: SerialPickerProps) {
+  const { t } = useLanguage();
+  const { ports, scanning, scanError, scan } = usePortScan(!disabled);
+  const [manualEntry, setManualEntry] = useState(false);
+  const [open, setOpen] = useState(false);
+  const [activeOption, setActiveOption] = useState('');
+  const pickerRef = useRef<HTMLDivElement>(null);
+  const listRef = useRef<HTMLUListElement>(null);
+  const idPrefix = useId();
+
+  const options = portOptions(ports, value);
+  const shown = open && !disabled && !manualEntry;
+  const optionId = (index: number) => `${idPrefix}-option-${index}`;
+  const activeIndex = options.findIndex((option) => option.name === activeOption);
+  const selected = options.find((option) => option.name === value);
+
+  useEffect(() => {
+    if (disabled || manualEntry) setOpen(false);
+  }, [disabled, manualEntry]);
+
+  useEffect(() => {
+    if (!shown) return undefined;
+    const closeOutside = (event: PointerEvent) => {
+      if (!pickerRef.current?.contains(event.target as Node)) setOpen(false);
+    };
+    document.addEventListener('pointerdown', closeOutside, true);
+    return () => document.removeEventListener('pointerdown', closeOutside, true);
+  }, [shown]);
+
+  useEffect(() => {
+    if (!shown || activeIndex < 0) return;
+    listRef.current?.children[activeIndex]?.scrollIntoView({ block: 'nearest' });
+  }, [shown, activeIndex]);
+
+  const choose = (name: string) => {
+    onChange(name);
+    setOpen(false);
+  };
+
+  const onTriggerKeyDown = (event: KeyboardEvent<HTMLButtonElement>) => {
+    if (event.key === 'Escape') {
+      if (shown) event.preventDefault();
+      setOpen(false);
+    } else if (isNavigationKey(event.key)) {
+      event.preventDefault();
+      setActiveOption(nextActiveOption(options, event.key, shown ? activeOption : value));
+      setOpen(true);
+    } else if ((event.key === 'Enter' || event.key === ' ') && shown) {
+      event.preventDefault();
+      if (options.some((option) => option.name === activeOption)) onChange(activeOption);
+      setOpen(false);
+    }
+  };
+
+  const triggerText =
+    value !== '' ? (selected?.label ?? value) : ports.length > 0 ? '请选择串口' : scanning ? '正在扫描串口…' : '未发现串口';
+
+  return (
+    <div
+      ref={pickerRef}
+      className="field serial-picker"
+      onBlur={(event) => {
+        if (!pickerRef.current?.contains(event.relatedTarget as Node | null)) setOpen(false);
+      }}
+    >
+      <div className="serial-label">
+        <span>
+          {t('串口')} {t(`· ${ports.length} 个`)}
+        </span>
+        <button type="button" className="btn btn-ghost btn-xs text-button" disabled={disabled}
+          onClick={() => setManualEntry((manual) => !manual)}>
+          {t(manualEntry ? '返回列表' : '手动输入')}
+        </button>
+      </div>
+      <div className="serial-controls">
+        {manualEntry ? (
+          <input className="input" type="text" aria-label={t('手动串口')} placeholder={t('例如 COM3')} spellCheck={false}
+            value={value} disabled={disabled} onChange={(event) => onChange(event.target.value)} />
+        ) : (
+          <div className="serial-dropdown">
+            <button type="button" className="serial-trigger" role="combobox" aria-label={t('串口')}
+              title={selected ? t(selected.label) : undefined} aria-haspopup="listbox" aria-expanded={shown}
+              aria-controls={shown ? `${idPrefix}-list` : undefined}
+              aria-activedescendant={shown && activeIndex >= 0 ? optionId(activeIndex) : undefined}
+              disabled={disabled}
+              onClick={() => {
+                setActiveOption(value);
+                setOpen((wasOpen) => !wasOpen);
+              }}
+              onKeyDown={onTriggerKeyDown}>
+              <span>{t(triggerText)}</span>
+              <ChevronDown size={16} aria-hidden="true" />
+            </button>
+            {shown && (
+              <>
+                <ul ref={listRef} id={`${idPrefix}-list`} className="serial-options" role="listbox" aria-label={t('可用串口')}>
+                  {options.map((option, index) => {
+                    const isSelected = option.name === value;
+                    return (
+                      <li key={`${option.kind === '' ? 'choice' : 'port'}-${option.name}`} id={optionId(index)}
+                        className="serial-option" role="option" aria-selected={isSelected}
+                        data-active={option.name === activeOption ? 'true' : undefined}
+                        onMouseEnter={() => setActiveOption(option.name)}
+                        onMouseDown={(event) => event.preventDefault()}
+                        onClick={() => choose(option.name)}>
+                        <span className="serial-option-copy">
+                          <span>{t(option.label)}</span>
+                          {option.kind !== '' && <small>{t(option.kind)}</small>}
+                        </span>
+                        {isSelected && <Check size={16} aria-hidden="true" />}
+                      </li>
+                    );
+                  })}
+                </ul>
+                {ports.length === 0 && (
+                  <div className="serial-empty">{t(scanning ? '正在扫描串口…' : '未发现串口，请刷新或手动输入')}</div>
+                )}
+              </>
+            )}
+          </div>
+        )}
+        <IconButton label="刷新串口" disabled={disabled || scanning} onClick={() => void scan()}>
+          <RefreshCw size={16} className={scanning ? 'spin' : undefined} aria-hidden="true" />
+        </IconButton>
+      </div>
+      {scanError !== '' && (
+        <span className="number-error" role="alert">
+          {t('串口扫描失败：')}
+          {t(scanError)}
+          {t('，请刷新重试。')}
+        </span>
+      )}
+    </div>
+  );
+}

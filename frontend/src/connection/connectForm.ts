@@ -1,0 +1,27 @@
+import type { Config } from '../bridge/records';
+import { requireInteger } from '../shared/integers';
+
+/** The settings of the next connect before any input: serial inside the desktop shell, simulation elsewhere. */
+export function initialConnectionForm(inDesktopShell: boolean): Config {
+  return {
+    port: '',
+    baudRate: 115200,
+    address: 0,
+    timeoutMs: 1500,
+    simulation: !inDesktopShell,
+    simulationProductMode: 0,
+    profile: 'current',
+  };
+}
+
+/** Checks the form before a connect; fails with the user's text. */
+export function checkConnectionForm(form: Config): void {
+  requireInteger(form.address, 0, 255, '地址');
+  requireInteger(form.timeoutMs, 100, 15000, '超时');
+  if (!form.simulation && form.port.trim() === '') throw new Error('请选择或输入串口');
+}
+
+/** The fixed second line of the connection summary. */
+export function summaryLine(address: number): string {
+  return `115200 · ID ${address.toString(16).toUpperCase().padStart(2, '0')}`;
+}

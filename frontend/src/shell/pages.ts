@@ -1,0 +1,41 @@
+/** The shell's pages in their fixed order; the order also numbers the page headings. */
+export type PageId = 'product' | 'overview' | 'memory' | 'keys' | 'device' | 'logs' | 'appearance';
+
+export type PageIcon = 'speaker' | 'scan' | 'grid' | 'key' | 'sliders' | 'terminal' | 'palette';
+
+export interface PageInfo {
+  id: PageId;
+  label: string;
+  icon: PageIcon;
+}
+
+export const pageList: readonly PageInfo[] = Object.freeze([
+  { id: 'product', label: '墨角蝉扩展', icon: 'speaker' },
+  { id: 'overview', label: '读卡工作台', icon: 'scan' },
+  { id: 'memory', label: '数据块', icon: 'grid' },
+  { id: 'keys', label: '密钥管理', icon: 'key' },
+  { id: 'device', label: '设备配置', icon: 'sliders' },
+  { id: 'logs', label: '通信日志', icon: 'terminal' },
+  { id: 'appearance', label: '外观设置', icon: 'palette' },
+]);
+
+export function listedPages(tidewhelk: boolean): PageInfo[] {
+  return pageList.filter((page) => page.id !== 'product' || tidewhelk);
+}
+
+/** The page's one-based place in the full list, as two digits. */
+export function pageNumber(id: PageId): string {
+  return String(pageList.findIndex((page) => page.id === id) + 1).padStart(2, '0');
+}
+
+export function pageLabel(id: PageId): string {
+  return pageList.find((page) => page.id === id)?.label ?? '';
+}
+
+/** The class of the main area for a page. */
+export function pageAreaClass(id: PageId): string {
+  if (id === 'overview') return 'workbench-page';
+  if (id === 'memory') return 'memory-page';
+  if (id === 'appearance') return 'appearance-page';
+  return `tool-page ${id}-page`;
+}

@@ -1,0 +1,409 @@
+import type {
+  CardRecord,
+  CommandRequest,
+  CommandResult,
+  Config,
+  ConnectionInfo,
+  DeviceConfiguration,
+  LogDirection,
+  LogLevel,
+  Snapshot,
+} from '../bridge/records';
+import { Command, commandName, emptySnapshot } from '../shared/deviceConstants';
+import { carriesSecrets, isSectorTrailer, lastBlock, readU16 } from './catalogue';
+import { buildFrame } from './frame';
+import {
+  firstSimulatedUid,
+  readBlockData,
+  secondSimulatedUid,
+  simCardMemory,
+  simCardRecord,
+  simConfigurationPayload,
+  simDefaultConfiguration,
+  simulatedPort,
+  uidBytes,
+} from './simulatedModule';
+import { validateRequest } from './validateRequest';
+
+const logLimit = 1000;
+const queueLimit = 9;
+const sendDelayMs = 90;
+const cardPollMs = 20;
+const defaultCardWaitMs = 1000;
+const answerBit = 0x80;
+const voiceMode = 3;
+const successMessage = '操作成功';
+const noCardMessage = '无卡，请将卡片放入感应区';
+
+function fail(message: string): never {
+  throw new Error(message);
+}
+
+function sleep(milliseconds: number): Promise<void> {
+  return new Promise((resolve) => setTimeout(resolve, milliseconds));
+}
+
+function freshSnapshot(): Snapshot {
+  return structuredClone(emptySnapshot) as Snapshot;
+}
+
+function isIntegerIn(value: unknown, minimum: number, maximum: number): value is number {
+  return Number.isInteger(value) && (value as number) >= minimum && (value as number) <= maximum;
+}
+
+interface Answer {
+  payload: number[];
+  card: CardRecord | null;
+  /** The address the answer comes from (the new one after a set-address command). */
+  address: number;
+}
+
+/** An in-page stand-in for the device service, its worker and the simulated module. */
+export class BrowserSimulator {
+  private snapshot: Snapshot = freshSnapshot();
+  private logIdCounter = 0;
+  private generation = 0;
+  private lastReportedUid: string | null = null;
+  private lastReportTime = 0;
+  private busy = false;
+  private chain: Promise<void> = Promise.resolve();
+  private pending = 0;
+  private cardWaitMs = defaultCardWaitMs;
+  private module: DeviceConfiguration = simDefaultConfiguration(0);
+  private memories = new Map<string, number[][]>();
+
+  constructor() {
+    this.resetMemories();
+  }
+
+  /** Answers a native command by name, like the desktop shell's command bridge. */
+  async call(command: string, args: Record<string, unknown> = {}): Promise<unknown> {
+    switch (command) {
+      case 'list_ports':
+        return [];
+      case 'get_snapshot':
+        this.autoReport();
+        return structuredClone(this.snapshot);
+      case 'clear_logs':
+        this.snapshot.logs = [];
+        return null;
+      case 'set_simulation_card':
+        this.setCardPresent(args.present === true);
+        return null;
+      case 'simulate_next_card':
+        this.nextCard();
+        return null;
+      case 'disconnect_device':
+        this.disconnect();
+        return null;
+      case 'connect_device':
+        return this.connect((args.config ?? {}) as Partial<Config>);
+      case 'execute_command':
+        return this.enqueue(args.request as CommandRequest);
+      case 'preview_command':
+        return this.preview(args.request as CommandRequest);
+      default:
+        return fail('未知操作');
+    }
+  }
+
+  private resetMemories(): void {
+    this.memories = new Map([
+      [firstSimulatedUid, simCardMemory()],
+      [secondSimulatedUid, simCardMemory()],
+    ]);
+  }
+
+  private memoryOf(uid: string): number[][] {
+    const key = uid === firstSimulatedUid ? firstSimulatedUid : secondSimulatedUid;
+    let memory = this.memories.get(key);
+    if (!memory) {
+      memory = simCardMemory();
+      this.memories.set(key, memory);
+    }
+    return memory;
+  }
+
+  private pushLog(direction: LogDirection, command: number | null, hex: string, message: string, level: LogLevel): void {
+    if (level === 'error') this.snapshot.stats.errors += 1;
+    this.logIdCounter += 1;
+    this.snapshot.logs.push({ id: this.logIdCounter, timestamp: Date.now(), direction, command, hex, message, level });
+    if (this.snapshot.logs.length > logLimit) this.snapshot.logs.splice(0, this.snapshot.logs.length - logLimit);
+  }
+
+  private get connection(): ConnectionInfo {
+    return this.snapshot.connection;
+  }
+
+  private requireSimulation(): void {
+    if (!this.connection.connected || !this.connection.simulation) fail('此操作需要连接模拟设备');
+  }
+
+  private setCardPresent(present: boolean): void {
+    this.requireSimulation();
+    this.snapshot.simulationCardPresent = present;
+    this.pushLog('system', null, '', present ? '模拟卡片已放入' : '模拟卡片已移开', 'info');
+  }
+
+  private nextCard(): void {
+    this.requireSimulation();
+    this.snapshot.simulationUid =
+      this.snapshot.simulationUid === firstSimulatedUid ? secondSimulatedUid : firstSimulatedUid;
+    this.snapshot.simulationCardPresent = true;
+    this.pushLog('system', null, '', '已换入另一张模拟卡片', 'info');
+    this.autoReport();
+  }
+
+  private disconnect(): void {
+    this.generation += 1;
+    const wasConnected = this.connection.connected;
+    this.connection.connected = false;
+    if (wasConnected) this.pushLog('system', null, '', '连接已关闭', 'info');
+  }
+
+  private static checkConnect(config: Partial<Config>): void {
+    const productMode = config.simulationProductMode ?? 0;
+    if (productMode !== 0 && productMode !== 1) fail('模拟产品必须为翎鹬或墨角蝉');
+    if (config.simulation !== true) fail('浏览器仅支持模拟设备。请使用桌面应用连接真实串口。');
+    const profile = config.profile ?? 'current';
+    if (profile !== 'current' && profile !== 'full') fail('固件配置必须为 current 或 full');
+    if (!isIntegerIn(config.address, 0, 255)) fail('地址必须为 0–255 的整数');
+    if (config.baudRate !== 115200) fail('上位机固定使用 115200 bit/s');
+    if (!isIntegerIn(config.timeoutMs, 100, 15000)) fail('应答超时必须在 100 至 15000 ms 之间');
+  }
+
+  private async connect(config: Partial<Config>): Promise<ConnectionInfo> {
+    BrowserSimulator.checkConnect(config);
+    const address = config.address as number;
+    const productMode = config.simulationProductMode ?? 0;
+    this.cardWaitMs = config.timeoutMs as number;
+    this.generation += 1;
+    const { logs, stats } = this.snapshot;
+    this.snapshot = {
+      ...freshSnapshot(),
+      connection: {
+        connected: true,
+        simulation: true,
+        port: simulatedPort,
+        baudRate: config.baudRate as number,
+        address,
+        profile: config.profile ?? 'current',
+      },
+      logs,
+      stats,
+    };
+    this.resetMemories();
+    this.module = { ...simDefaultConfiguration(address), productMode, autoMode: productMode === 1 ? voiceMode : 0 };
+    this.lastReportedUid = null;
+    this.pushLog('system', null, '', '模拟设备已连接', 'success');
+    await this.enqueue({ command: Command.readSettings, parameters: [] });
+    return { ...this.connection };
+  }
+
+  private preview(request: CommandRequest) {
+    validateRequest(request);
+    const frame = buildFrame(this.connection.address, request.command, request.parameters);
+    return carriesSecrets(request.command, request.parameters) ? { ...frame, hex: '[密钥已隐藏]' } : frame;
+  }
+
+  private enqueue(request: CommandRequest): Promise<CommandResult> {
+    try {
+      validateRequest(request);
+      if (!this.connection.connected) fail('设备未连接');
+      if (this.pending >= queueLimit) fail('命令队列已满，请等待当前操作完成');
+    } catch (failure) {
+      return Promise.reject(failure);
+    }
+    const generation = this.generation;
+    this.pending += 1;
+    const task = this.chain.then(async () => {
+      this.busy = true;
+      try {
+        return await this.runCommand(request, generation);
+      } finally {
+        this.busy = false;
+        this.pending -= 1;
+      }
+    });
+    this.chain = task.then(
+      () => undefined,
+      () => undefined,
+    );
+    return task;
+  }
+
+  private stillConnected(generation: number): boolean {
+    return generation === this.generation && this.connection.connected;
+  }
+
+  private checkFeatures(command: number, parameters: readonly number[]): void {
+    const configuration = this.snapshot.configuration;
+    if (command === Command.setMotorDirection && (configuration?.motorDirection ?? null) === null) {
+      fail('当前固件未提供电机上电方向，请先读取新版设备配置');
+    }
+    if (command === Command.setInitialDuty && (configuration?.initialDutyPercent ?? null) === null) {
+      fail('当前固件未提供初始占空比，请先读取新版设备配置');
+    }
+    const needsProduct =
+      command === Command.setStartupTiming || (command === Command.setAutoMode && parameters[0] === voiceMode);
+    const productMode = configuration?.productMode;
+    if (needsProduct && productMode !== 0 && productMode !== 1) fail('请先读取支持语音与时序的设备配置');
+    if (
+      command === Command.readBlock &&
+      this.snapshot.autoMode === 2 &&
+      this.snapshot.autoBlock !== parameters[0]
+    ) {
+      fail('自动读块与本次目标不同，请先关闭自动读取再读取此块；命令未发送');
+    }
+  }
+
+  private async waitForCard(request: CommandRequest, generation: number): Promise<void> {
+    const needsBlock = request.command === Command.readBlock;
+    const started = Date.now();
+    while (!this.snapshot.simulationCardPresent || (needsBlock && (request.parameters[0] ?? 0) > lastBlock)) {
+      await sleep(cardPollMs);
+      if (!this.stillConnected(generation)) fail('连接已关闭，已发送操作的结果未确认');
+      if (Date.now() - started >= this.cardWaitMs) {
+        this.connection.connected = false;
+        fail('等待读卡超时，设备可能仍在等卡或认证；已关闭本次连接以隔离迟到应答，请重新连接');
+      }
+    }
+  }
+
+  private async runCommand(request: CommandRequest, generation: number): Promise<CommandResult> {
+    const { command, parameters } = request;
+    if (!this.stillConnected(generation)) fail('设备未连接或连接已变更，待处理命令已取消');
+    this.checkFeatures(command, parameters);
+    const isCardRead = command === Command.readCardId || command === Command.readBlock;
+    if (isCardRead) this.lastReportedUid = null;
+
+    this.snapshot.stats.tx += 1;
+    const requestHex = carriesSecrets(command, parameters)
+      ? '[敏感数据已隐藏]'
+      : buildFrame(this.connection.address, command, parameters).hex;
+    this.pushLog('tx', command, requestHex, commandName(command) ?? '', 'info');
+
+    await sleep(sendDelayMs);
+    if (!this.stillConnected(generation)) fail('连接已关闭，已发送操作的结果未确认');
+    if (isCardRead) await this.waitForCard(request, generation);
+
+    const answerCode = command | answerBit;
+    if (command === Command.writeBlock && !this.snapshot.simulationCardPresent) {
+      const payload = [0xff, 0, 0, 0, 0, 0, 0];
+      this.snapshot.stats.rx += 1;
+      this.pushLog('rx', answerCode, buildFrame(this.connection.address, answerCode, payload).hex, noCardMessage, 'warning');
+      return { command, status: 0xff, data: payload, message: noCardMessage, card: null };
+    }
+
+    const answer = this.apply(command, parameters);
+    if (answer.card) this.snapshot.lastCard = structuredClone(answer.card);
+    this.snapshot.stats.rx += 1;
+    const hidden =
+      command === Command.readSettings || (command === Command.readBlock && isSectorTrailer(parameters[0] ?? 0));
+    const answerHex = hidden
+      ? '[密钥配置或控制块内容已隐藏]'
+      : buildFrame(answer.address, answerCode, answer.payload).hex;
+    this.pushLog('rx', answerCode, answerHex, successMessage, 'success');
+
+    if (command >= Command.loadKeys) this.serveModuleSettings();
+    return { command, status: 0, data: answer.payload, message: successMessage, card: answer.card };
+  }
+
+  private serveModuleSettings(): void {
+    this.snapshot.configuration = structuredClone(this.module);
+    this.snapshot.autoMode = this.module.autoMode;
+    this.snapshot.autoBlock = this.module.autoBlock;
+    this.connection.address = this.module.moduleId;
+  }
+
+  /** Carries a validated command out on the simulated module and card; returns its answer. */
+  private apply(command: number, parameters: readonly number[]): Answer {
+    const uid = this.snapshot.simulationUid;
+    const cardHeader = [0, 0x04, 0x00, ...uidBytes(uid)];
+    const module = this.module;
+    const now = Date.now();
+    const answer = (payload: number[], card: CardRecord | null = null): Answer => ({
+      payload,
+      card,
+      address: module.moduleId,
+    });
+    const [first = 0] = parameters;
+    switch (command) {
+      case Command.readCardId:
+        return answer(cardHeader, simCardRecord(uid, now));
+      case Command.readBlock: {
+        const data = readBlockData(this.memoryOf(uid), first, uid);
+        return answer([...cardHeader, ...data], simCardRecord(uid, now, first, [...data]));
+      }
+      case Command.writeBlock:
+        this.memoryOf(uid)[first] = parameters.slice(1, 17);
+        return answer(cardHeader, simCardRecord(uid, now, first));
+      case Command.loadKeys:
+        module.keyA = parameters.slice(0, 6);
+        module.keyB = parameters.slice(6, 12);
+        return answer([0]);
+      case Command.setAddress:
+        module.moduleId = first;
+        return answer([0]);
+      case Command.setAutoMode:
+        module.autoMode = first;
+        module.autoBlock = parameters[2] ?? 0;
+        module.autoInitialValue = parameters.slice(3, 7);
+        this.lastReportedUid = null;
+        return answer([0]);
+      case Command.setRepeatDelay:
+        module.resetMs = readU16(parameters, 0);
+        this.lastReportedUid = null;
+        return answer([0]);
+      case Command.setAntennaGain:
+        module.antennaGain = first;
+        return answer([0, first]);
+      case Command.readSettings:
+        return answer(simConfigurationPayload(module));
+      case Command.setStartupTiming:
+        module.rampMs = readU16(parameters, 0);
+        module.startupDelayMs = readU16(parameters, 2);
+        return answer([0, ...parameters.slice(0, 4)]);
+      case Command.setInitialDuty:
+        module.initialDutyPercent = first;
+        return answer([0, first]);
+      case Command.setMotorDirection:
+        module.motorDirection = first;
+        return answer([0, first]);
+      default:
+        return fail('该命令不在支持范围内');
+    }
+  }
+
+  /** Announces a newly presented card as the module's automatic mode would. */
+  private autoReport(): void {
+    const now = Date.now();
+    if (this.module.resetMs > 0 && now - this.lastReportTime >= this.module.resetMs) this.lastReportedUid = null;
+    const { autoMode, autoBlock, simulationUid: uid } = this.snapshot;
+    if (this.busy || !this.connection.connected || !this.snapshot.simulationCardPresent) return;
+    if (autoMode !== 0 && autoMode !== 2) return;
+    if (uid === this.lastReportedUid) return;
+    if (autoMode === 2 && (autoBlock === null || autoBlock > lastBlock)) return;
+
+    const block = autoMode === 2 ? (autoBlock as number) : null;
+    const data = block === null ? null : readBlockData(this.memoryOf(uid), block, uid);
+    const record = simCardRecord(uid, now, block, data);
+    this.snapshot.lastCard = record;
+    this.lastReportedUid = uid;
+    this.lastReportTime = now;
+    this.snapshot.stats.rx += 1;
+    const reportCode = block === null ? Command.readCardId | answerBit : Command.readBlock | answerBit;
+    const hex =
+      block !== null && isSectorTrailer(block)
+        ? '[自动块上报可能含密钥，帧已隐藏]'
+        : buildFrame(this.connection.address, reportCode, [0, 0x04, 0x00, ...uidBytes(uid), ...(data ?? [])]).hex;
+    this.pushLog('rx', reportCode, hex, '自动上报', 'success');
+  }
+}
+
+const pageSimulator = new BrowserSimulator();
+
+/** The simulator's call entry, used by `deviceApi` outside the desktop shell. */
+export function simCall(command: string, args: Record<string, unknown> = {}): Promise<unknown> {
+  return pageSimulator.call(command, args);
+}
