@@ -1,181 +1,400 @@
-import { Cpu, Inbox, ScrollText, Trash2 } from 'lucide-react';
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { ShieldCheck } from 'lucide-react';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { AppearancePage } from '../appearance/AppearancePage';
+import { GainEasterEgg } from '../appearance/GainEasterEgg';
+import {
+  applyPreferences,
+  isNightTheme,
+  loadPreferences,
+  savePreferences,
+  toggleDayNight,
+  type Preferences,
+} from '../appearance/preferences';
+import { isMuted, playReportBeep, setMuted, unlockAudio } from '../appearance/sound';
 import { deviceApi } from '../bridge/deviceApi';
 import { inDesktopShell } from '../bridge/environment';
-import type { Config, LogEntry, Snapshot } from '../bridge/records';
-import { Button } from '../components/Button';
+import type { CardRecord, CommandRequest, CommandResult, Config, Snapshot } from '../bridge/records';
 import { ConfirmDialog, type Confirmation } from '../components/ConfirmDialog';
-import { EmptyState } from '../components/EmptyState';
-import { Field } from '../components/Field';
-import { NumberField } from '../components/NumberField';
-import { Section } from '../components/Section';
-import { LanguageToggle } from '../i18n/LanguageToggle';
+import { ConnectionStrip } from '../connection/ConnectionStrip';
+import { checkConnectionForm, initialConnectionForm } from '../connection/connectForm';
 import { useLanguage } from '../i18n/language';
-import { Command, commandName, emptySnapshot } from '../shared/deviceConstants';
+import { EmptyPage, LogsPlaceholder, OverviewPlaceholder } from '../pages/PlaceholderPages';
+import { commandName, emptySnapshot } from '../shared/deviceConstants';
 import { errorMessage } from '../shared/errors';
-import { requireInteger } from '../shared/integers';
-import { formatTime } from '../shared/time';
+import { createAutoReportDetector } from './autoReports';
+import {
+  fileCardData,
+  initialMemoryState,
+  memoryStateAfterConnect,
+  nextLatestBlock,
+  type MemoryState,
+} from './memoryState';
+import { autoModeRequest, gainRequest, resetTimeRequest } from './moduleRequests';
+import { createOperationRunner } from './operationRunner';
+import { pageAreaClass, pageLabel, pageNumber, type PageId } from './pages';
+import { productFaceOf, type ProductFace } from './productFace';
+import { initialSettingDrafts, modeDraftOf, type SettingDrafts } from './settingDrafts';
+import { emptyKeyInputs, type KeyInputs, type ShellServices } from './shellServices';
+import { Sidebar } from './Sidebar';
+import { startSnapshotPolling } from './snapshotPolling';
+import { Toast, type ToastMessage } from './Toast';
+import { TopBar } from './TopBar';
 
-const pollIntervalMs = 450;
+const toastLifeMs = 4200;
+const bannerLifeMs = 1200;
 
-interface Notice {
-  text: string;
-  error: boolean;
+/** Keeps a value's latest version for callbacks that outlive a render. */
+function useLatest<T>(value: T) {
+  const ref = useRef(value);
+  ref.current = value;
+  return ref;
 }
 
-function LogRow({ entry }: { entry: LogEntry }) {
-  const { t } = useLanguage();
-  return (
-    <tr className={`log-row ${entry.level}`}>
-      <td className="mono">{formatTime(entry.timestamp)}</td>
-      <td>{entry.direction.toUpperCase()}</td>
-      <td className="mono">{entry.hex || t(entry.message)}</td>
-      <td>{entry.hex ? t(entry.message) : ''}</td>
-    </tr>
-  );
+function connectionBadgeText(snapshot: Snapshot): string {
+  const { connected, simulation } = snapshot.connection;
+  if (!connected) return '设备未连接';
+  return simulation ? '模拟设备已连接' : '设备在线';
 }
 
-/** A first application frame: connect to the module, read a card number, watch the log. */
+function configurationStatus(snapshot: Snapshot): string {
+  if (snapshot.configuration !== null) return '配置已同步';
+  return snapshot.connection.connected ? '配置未同步' : '等待连接';
+}
+
+/** Takes the setting drafts from the stored configuration whenever a field of it or the connected flag changes. */
+function useDraftsFromConfiguration(
+  snapshot: Snapshot,
+  setDrafts: (update: (drafts: SettingDrafts) => SettingDrafts) => void,
+  setConnectionForm: (update: (form: Config) => Config) => void,
+) {
+  const configuration = snapshot.configuration;
+  const connected = snapshot.connection.connected;
+  const latest = useLatest(configuration);
+  const present = configuration !== null;
+  useEffect(() => {
+    if (latest.current) setDrafts((drafts) => ({ ...drafts, modeDraft: modeDraftOf(latest.current!.autoMode) }));
+  }, [present, configuration?.autoMode, connected, latest, setDrafts]);
+  useEffect(() => {
+    if (latest.current) setDrafts((drafts) => ({ ...drafts, blockDraft: latest.current!.autoBlock }));
+  }, [present, configuration?.autoBlock, configuration?.autoMode, connected, latest, setDrafts]);
+  useEffect(() => {
+    if (latest.current) setDrafts((drafts) => ({ ...drafts, gainDraft: latest.current!.antennaGain }));
+  }, [present, configuration?.antennaGain, connected, latest, setDrafts]);
+  useEffect(() => {
+    if (latest.current) setDrafts((drafts) => ({ ...drafts, resetDraft: latest.current!.resetMs }));
+  }, [present, configuration?.resetMs, connected, latest, setDrafts]);
+  useEffect(() => {
+    const stored = latest.current;
+    if (!stored) return;
+    setDrafts((drafts) => ({ ...drafts, addressDraft: stored.moduleId }));
+    setConnectionForm((form) => ({ ...form, address: stored.moduleId }));
+  }, [present, configuration?.moduleId, connected, latest, setDrafts, setConnectionForm]);
+}
+
 export function App() {
   const { t, language } = useLanguage();
+  const [page, setPage] = useState<PageId>('overview');
   const [snapshot, setSnapshot] = useState<Snapshot>(emptySnapshot);
-  const [address, setAddress] = useState(0);
-  const [busy, setBusy] = useState(false);
-  const [notice, setNotice] = useState<Notice | null>(null);
+  const [connectionForm, setConnectionForm] = useState<Config>(() => initialConnectionForm(inDesktopShell));
+  const [stripExpanded, setStripExpanded] = useState(false);
+  const [busyLabel, setBusyLabel] = useState('');
+  const [toast, setToast] = useState<ToastMessage | null>(null);
   const [confirmation, setConfirmation] = useState<Confirmation | null>(null);
-  const polling = useRef(false);
+  const [drawerOpen, setDrawerOpen] = useState(false);
+  const [lastResult, setLastResult] = useState<CommandResult | null>(null);
+  const [latestBlock, setLatestBlock] = useState<CardRecord | null>(null);
+  const [banner, setBanner] = useState<ProductFace | null>(null);
+  const [drafts, setDrafts] = useState<SettingDrafts>(initialSettingDrafts);
+  const [eggCounter, setEggCounter] = useState(0);
+  const [preferences, setPreferences] = useState<Preferences>(loadPreferences);
+  const [muted, setMutedState] = useState(isMuted);
+  const [memory, setMemory] = useState<MemoryState>(initialMemoryState);
+  const [keyInputs, setKeyInputs] = useState<KeyInputs>(emptyKeyInputs);
+  const batchStop = useRef(false);
+  const lastFace = useRef<ProductFace>('quillmot');
+  const bannerTimer = useRef<ReturnType<typeof setTimeout>>(undefined);
+  const mainRef = useRef<HTMLElement>(null);
+  const mounted = useRef(true);
+  const [detectReports] = useState(createAutoReportDetector);
+
+  const snapshotRef = useLatest(snapshot);
+  const draftsRef = useLatest(drafts);
+
+  const showToast = useCallback((message: string, error = false) => setToast({ message, error }), []);
+
+  const acceptSnapshot = useCallback(
+    (next: Snapshot) => {
+      if (!mounted.current) return;
+      setSnapshot(next);
+      if (detectReports(next.logs) && next.connection.connected) playReportBeep();
+      setLatestBlock((current) => nextLatestBlock(current, next));
+      if (!next.connection.connected) batchStop.current = true;
+    },
+    [detectReports],
+  );
+
+  const refreshSnapshot = useCallback(async () => acceptSnapshot(await deviceApi.snapshot()), [acceptSnapshot]);
+
+  const [runOperation] = useState(() =>
+    createOperationRunner({
+      setBusyLabel: (label) => mounted.current && setBusyLabel(label),
+      clearToast: () => setToast(null),
+      showFailure: (failure) => mounted.current && setToast({ message: errorMessage(failure), error: true }),
+      refreshSnapshot: () => refreshSnapshot(),
+    }),
+  );
 
   useEffect(() => {
-    document.title = t('翎鹬1号 · RX-20');
-  }, [language, t]);
+    mounted.current = true;
+    const stop = startSnapshotPolling({
+      fetchSnapshot: () => deviceApi.snapshot(),
+      onSnapshot: acceptSnapshot,
+      onFailure: (failure) => setToast({ message: errorMessage(failure), error: true }),
+    });
+    return () => {
+      mounted.current = false;
+      stop();
+    };
+  }, [acceptSnapshot]);
 
-  const refreshSnapshot = useCallback(async () => {
-    if (polling.current) return;
-    polling.current = true;
-    try {
-      setSnapshot(await deviceApi.snapshot());
-    } catch (failure) {
-      setNotice({ text: errorMessage(failure), error: true });
-    } finally {
-      polling.current = false;
-    }
+  useEffect(() => {
+    const onUnhandled = (event: PromiseRejectionEvent) => {
+      event.preventDefault();
+      setToast({ message: errorMessage(event.reason), error: true });
+    };
+    window.addEventListener('unhandledrejection', onUnhandled);
+    return () => window.removeEventListener('unhandledrejection', onUnhandled);
   }, []);
 
   useEffect(() => {
-    void refreshSnapshot();
-    const timer = window.setInterval(() => void refreshSnapshot(), pollIntervalMs);
-    return () => window.clearInterval(timer);
-  }, [refreshSnapshot]);
+    if (toast === null || toast.error) return undefined;
+    const timer = setTimeout(() => setToast((current) => (current === toast ? null : current)), toastLifeMs);
+    return () => clearTimeout(timer);
+  }, [toast]);
 
-  const runOperation = async (label: string, action: () => Promise<unknown>) => {
-    if (busy) return;
-    setBusy(true);
+  useLayoutEffect(() => applyPreferences(preferences), [preferences.theme, preferences.density, preferences.motion]);
+  useEffect(() => {
     try {
-      await action();
-      setNotice({ text: `${label}成功`, error: false });
-    } catch (failure) {
-      setNotice({ text: errorMessage(failure), error: true });
-    } finally {
-      setBusy(false);
-      await refreshSnapshot();
+      savePreferences(preferences);
+    } catch {
+      setToast({ message: '外观设置无法保存到本地', error: true });
     }
-  };
+  }, [preferences]);
+
+  useDraftsFromConfiguration(snapshot, setDrafts, setConnectionForm);
+
+  const productFace = productFaceOf(snapshot);
+  const tidewhelk = productFace === 'tidewhelk';
+
+  useLayoutEffect(() => {
+    if (productFace === lastFace.current) return;
+    lastFace.current = productFace;
+    setBanner(productFace);
+    if (productFace === 'tidewhelk') setPage('product');
+    else setPage((current) => (current === 'product' ? 'overview' : current));
+    clearTimeout(bannerTimer.current);
+    bannerTimer.current = setTimeout(() => setBanner(null), bannerLifeMs);
+  }, [productFace]);
+  useEffect(() => () => clearTimeout(bannerTimer.current), []);
+
+  useEffect(() => {
+    document.title = t(tidewhelk ? '墨角蝉一号' : '翎鹬1号 · RX-20');
+  }, [tidewhelk, language, t]);
+
+  const executeCommand = useCallback(
+    async (request: CommandRequest) => {
+      const result = await deviceApi.execute(request);
+      setLastResult(result);
+      if (result.status !== 0) {
+        showToast(result.message, true);
+        return result;
+      }
+      showToast(`${commandName(request.command) ?? ''}成功`);
+      setMemory((state) => fileCardData(state, result.card));
+      return result;
+    },
+    [showToast],
+  );
+
+  const setAutoMode = useCallback(
+    (mode: number, block?: number) => {
+      const current = snapshotRef.current;
+      return executeCommand(autoModeRequest(mode, block, current.configuration, current.autoBlock));
+    },
+    [executeCommand, snapshotRef],
+  );
+
+  const stopAutoBlockReading = useCallback(async () => {
+    if (snapshotRef.current.autoMode !== 2) return;
+    const result = await setAutoMode(1);
+    if (result.status !== 0) throw new Error('关闭自动读取失败，已取消读取');
+  }, [setAutoMode, snapshotRef]);
+
+  const askConfirmation = useCallback(
+    (title: string, description: string, onConfirm: () => void, details?: string, danger = false) => {
+      setConfirmation({
+        title,
+        description,
+        ...(details === undefined ? {} : { details }),
+        danger,
+        onCancel: () => setConfirmation(null),
+        onConfirm: () => {
+          setConfirmation(null);
+          onConfirm();
+        },
+      });
+    },
+    [],
+  );
+
+  const copyToClipboard = useCallback(
+    (text: string) => {
+      const failed = () => showToast('无法访问剪贴板', true);
+      try {
+        navigator.clipboard.writeText(text).then(() => showToast('已复制'), failed);
+      } catch {
+        failed();
+      }
+    },
+    [showToast],
+  );
+
+  const composerDirty = memory.composerDirty;
+  const navigate = useCallback(
+    (target: PageId) => {
+      const move = () => {
+        setPage(target);
+        setDrawerOpen(false);
+        setMemory((state) => (state.composerDirty ? { ...state, composerDirty: false } : state));
+        mainRef.current?.scrollTo({ top: 0 });
+      };
+      if (target !== page && composerDirty) {
+        askConfirmation('放弃未应用的编码内容？', '编码草稿尚未载入写入区。', move);
+      } else {
+        move();
+      }
+    },
+    [page, composerDirty, askConfirmation],
+  );
+
+  const changeGain = useCallback((level: number) => {
+    if (level === 7 && draftsRef.current.gainDraft !== 7) {
+      unlockAudio();
+      setEggCounter((count) => count + 1);
+    }
+    setDrafts((current) => ({ ...current, gainDraft: level }));
+  }, [draftsRef]);
+
+  const applyGain = useCallback(() => {
+    void runOperation('设置天线增益', () => executeCommand(gainRequest(draftsRef.current.gainDraft)));
+  }, [runOperation, executeCommand, draftsRef]);
+
+  const applyResetTime = useCallback(() => {
+    void runOperation('设置防重读时长', () => executeCommand(resetTimeRequest(draftsRef.current.resetDraft)));
+  }, [runOperation, executeCommand, draftsRef]);
 
   const connected = snapshot.connection.connected;
-  const connect = () =>
-    runOperation('连接设备', async () => {
-      const config: Config = {
-        port: '',
-        baudRate: 115200,
-        address: requireInteger(address, 0, 255, '连接地址'),
-        timeoutMs: 1500,
-        simulation: !inDesktopShell,
-        simulationProductMode: 0,
-        profile: 'current',
-      };
-      await deviceApi.connect(config);
+  const toggleConnection = () => {
+    if (connected) {
+      void runOperation('断开连接', async () => {
+        await deviceApi.disconnect();
+        showToast('连接已断开');
+      });
+      return;
+    }
+    const form = connectionForm;
+    void runOperation('连接设备', async () => {
+      checkConnectionForm(form);
+      await deviceApi.connect(form);
+      setStripExpanded(false);
+      setLastResult(null);
+      setMemory(memoryStateAfterConnect);
+      setKeyInputs(emptyKeyInputs);
+      showToast(form.simulation ? '模拟设备已连接' : '串口连接成功');
     });
-  const disconnect = () => runOperation('断开连接', () => deviceApi.disconnect());
-  const readCardId = () =>
-    runOperation(commandName(Command.readCardId) ?? '', () =>
-      deviceApi.execute({ command: Command.readCardId, parameters: [] }),
-    );
-  const askClearLogs = () =>
-    setConfirmation({
-      title: '清空通信日志',
-      description: '清空应用中的全部通信日志记录。',
-      danger: false,
-      onCancel: () => setConfirmation(null),
-      onConfirm: () => {
-        setConfirmation(null);
-        void runOperation('清空日志', () => deviceApi.clearLogs());
-      },
-    });
+  };
 
-  const logs = snapshot.logs.slice(-200).reverse();
+  const services: ShellServices = useMemo(
+    () => ({
+      snapshot, busyLabel, productFace, connectionForm, setConnectionForm, runOperation, executeCommand, setAutoMode,
+      stopAutoBlockReading, showToast, askConfirmation, copyToClipboard, navigate, refreshSnapshot, drafts, setDrafts,
+      changeGain, applyGain, applyResetTime, lastResult, latestBlock, memory, setMemory, batchStop, keyInputs,
+      setKeyInputs, preferences, setPreferences,
+    }),
+    [snapshot, busyLabel, productFace, connectionForm, runOperation, executeCommand, setAutoMode, stopAutoBlockReading,
+      showToast, askConfirmation, copyToClipboard, navigate, refreshSnapshot, drafts, changeGain, applyGain,
+      applyResetTime, lastResult, latestBlock, memory, keyInputs, preferences],
+  );
+
+  const shownPage: PageId = page === 'product' && !tidewhelk ? 'overview' : page;
+  const pageContent: Record<PageId, () => ReactNode> = {
+    product: () => <EmptyPage title="语音播报与启动控制，随设备就绪。" />,
+    overview: () => <OverviewPlaceholder shell={services} />,
+    memory: () => <EmptyPage title="卡片存储空间" />,
+    keys: () => <EmptyPage title="模块认证密钥" />,
+    device: () => <EmptyPage title="通信与自动方式" />,
+    logs: () => <LogsPlaceholder shell={services} />,
+    appearance: () => (
+      <AppearancePage preferences={preferences} setPreferences={setPreferences} productFace={productFace} />
+    ),
+  };
+
+  const shellClasses = banner !== null ? 'app-shell product-changing' : 'app-shell';
   return (
-    <div className="app-shell">
-      <header className="topbar">
-        <strong className="brand">{t('翎鹬1号 · RX-20')}</strong>
-        <span className={`connection-badge${connected ? ' online' : ''}`}>
-          {t(connected ? (snapshot.connection.simulation ? '模拟设备已连接' : '设备在线') : '设备未连接')}
-        </span>
-        <LanguageToggle />
-      </header>
-      <main className="page-content">
-        <Section title={inDesktopShell ? '串口连接' : '模拟设备'} icon={<Cpu size={17} aria-hidden="true" />}>
-          <div className="connection-form">
-            <Field label="连接地址">
-              <NumberField value={address} onChange={setAddress} min={0} max={255} disabled={connected || busy} />
-            </Field>
-            {connected ? (
-              <Button onClick={disconnect} busy={busy}>
-                {t('断开连接')}
-              </Button>
-            ) : (
-              <Button variant="primary" onClick={connect} busy={busy}>
-                {t('连接设备')}
-              </Button>
-            )}
-            <Button onClick={readCardId} disabled={!connected || busy}>
-              {t('读取卡号')}
-            </Button>
+    <div className={shellClasses} data-product={productFace} onPointerDownCapture={unlockAudio}
+      onKeyDownCapture={unlockAudio}>
+      {banner !== null && (
+        <div className="product-transition" role="status">
+          {t(banner === 'tidewhelk' ? '已切换至墨角蝉一号' : '已切换至翎鹬一号')}
+        </div>
+      )}
+      {drawerOpen && (
+        <button type="button" className="nav-scrim" aria-label={t('关闭导航')} onClick={() => setDrawerOpen(false)} />
+      )}
+      <Sidebar tidewhelk={tidewhelk} page={shownPage} open={drawerOpen} onNavigate={navigate} />
+      <div className="workspace">
+        <TopBar
+          pageLabel={pageLabel(shownPage)}
+          muted={muted}
+          nightTheme={isNightTheme(preferences.theme)}
+          onOpenNavigation={() => setDrawerOpen(true)}
+          onToggleMute={() => {
+            setMuted(!isMuted());
+            setMutedState(isMuted());
+          }}
+          onToggleDayNight={() => setPreferences(toggleDayNight)}
+          onWindowError={(message) => showToast(message, true)}
+        />
+        <main id="main-content" ref={mainRef} className={pageAreaClass(shownPage)}>
+          <div className="page-heading">
+            <div>
+              <span className="eyebrow">
+                {tidewhelk ? 'VOICE WORKSTATION' : 'RX-20 WORKSTATION'} / {pageNumber(shownPage)}
+              </span>
+              <h1>{t(pageLabel(shownPage))}</h1>
+            </div>
+            <span className={connected ? 'connection-badge online' : 'connection-badge'}>
+              <span className="status-dot" aria-hidden="true" />
+              {t(connectionBadgeText(snapshot))}
+            </span>
           </div>
-          {snapshot.lastCard && (
-            <p className="mono last-card">
-              {t(`卡号 ${snapshot.lastCard.uidHex}`)} · {snapshot.lastCard.uidDecimal}
-            </p>
-          )}
-          {notice && (
-            <p className={`toast${notice.error ? ' error' : ''}`} role={notice.error ? 'alert' : 'status'}>
-              {t(notice.text)}
-            </p>
-          )}
-        </Section>
-        <Section
-          title="通信日志"
-          icon={<ScrollText size={17} aria-hidden="true" />}
-          meta={
-            <Button variant="ghost" onClick={askClearLogs} disabled={busy}>
-              <Trash2 size={15} aria-hidden="true" />
-              {t('清空日志')}
-            </Button>
-          }
-        >
-          {logs.length === 0 ? (
-            <EmptyState icon={<Inbox size={22} aria-hidden="true" />} title="暂无通信记录" />
-          ) : (
-            <table className="log-table">
-              <tbody>
-                {logs.map((entry) => (
-                  <LogRow key={entry.id} entry={entry} />
-                ))}
-              </tbody>
-            </table>
-          )}
-        </Section>
-      </main>
+          <ConnectionStrip connection={snapshot.connection} form={connectionForm} setForm={setConnectionForm}
+            busyLabel={busyLabel} expanded={stripExpanded} setExpanded={setStripExpanded}
+            onConnectToggle={toggleConnection} />
+          <div className="protocol-strip">
+            <ShieldCheck size={16} aria-hidden="true" />
+            <span>{t(tidewhelk ? '墨角蝉一号' : '翎鹬1号 · RX-20')}</span>
+            <span>115200 · 8N1</span>
+            <span>{t(configurationStatus(snapshot))}</span>
+          </div>
+          <div className="page-content" key={shownPage}>
+            {pageContent[shownPage]()}
+          </div>
+        </main>
+      </div>
+      {toast !== null && <Toast toast={toast} onClose={() => setToast(null)} />}
       <ConfirmDialog confirmation={confirmation} />
+      {eggCounter > 0 && <GainEasterEgg key={eggCounter} />}
     </div>
   );
 }

@@ -1,5 +1,3 @@
-import type { DeviceConfiguration } from '../bridge/records';
-
 /** Module settings being edited, shared by the workbench and the device page. */
 export interface SettingDrafts {
   modeDraft: number;
@@ -22,13 +20,3 @@ export function modeDraftOf(autoMode: number): number {
   return autoMode >= 0 && autoMode <= 2 ? autoMode : -1;
 }
 
-/** The drafts taken from a stored configuration. */
-export function draftsFromConfiguration(configuration: DeviceConfiguration): SettingDrafts {
-  return {
-    modeDraft: modeDraftOf(configuration.autoMode),
-    blockDraft: configuration.autoBlock,
-    gainDraft: configuration.antennaGain,
-    resetDraft: configuration.resetMs,
-    addressDraft: configuration.moduleId,
-  };
-}

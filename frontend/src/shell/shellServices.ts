@@ -1,0 +1,56 @@
+import type { Dispatch, MutableRefObject, SetStateAction } from 'react';
+import type { CardRecord, CommandRequest, CommandResult, Config, Snapshot } from '../bridge/records';
+import type { Preferences } from '../appearance/preferences';
+import type { MemoryState } from './memoryState';
+import type { PageId } from './pages';
+import type { ProductFace } from './productFace';
+import type { RunOperation } from './operationRunner';
+import type { SettingDrafts } from './settingDrafts';
+
+/** The key inputs of the keys page, held by the shell so that a connect can empty them. */
+export interface KeyInputs {
+  keyA: string;
+  keyB: string;
+  visible: boolean;
+}
+
+export const emptyKeyInputs: KeyInputs = Object.freeze({ keyA: '', keyB: '', visible: false });
+
+/** What the shell hands to every page. */
+export interface ShellServices {
+  snapshot: Snapshot;
+  busyLabel: string;
+  productFace: ProductFace;
+  connectionForm: Config;
+  setConnectionForm: Dispatch<SetStateAction<Config>>;
+  runOperation: RunOperation;
+  executeCommand: (request: CommandRequest) => Promise<CommandResult>;
+  setAutoMode: (mode: number, block?: number) => Promise<CommandResult>;
+  stopAutoBlockReading: () => Promise<void>;
+  showToast: (message: string, error?: boolean) => void;
+  askConfirmation: (
+    title: string,
+    description: string,
+    onConfirm: () => void,
+    details?: string,
+    danger?: boolean,
+  ) => void;
+  copyToClipboard: (text: string) => void;
+  navigate: (page: PageId) => void;
+  refreshSnapshot: () => Promise<void>;
+  drafts: SettingDrafts;
+  setDrafts: Dispatch<SetStateAction<SettingDrafts>>;
+  changeGain: (level: number) => void;
+  applyGain: () => void;
+  applyResetTime: () => void;
+  lastResult: CommandResult | null;
+  latestBlock: CardRecord | null;
+  memory: MemoryState;
+  setMemory: Dispatch<SetStateAction<MemoryState>>;
+  /** Stop request of a running batch read; set whenever the connection is seen closed. */
+  batchStop: MutableRefObject<boolean>;
+  keyInputs: KeyInputs;
+  setKeyInputs: Dispatch<SetStateAction<KeyInputs>>;
+  preferences: Preferences;
+  setPreferences: Dispatch<SetStateAction<Preferences>>;
+}
