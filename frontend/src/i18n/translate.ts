@@ -8,7 +8,8 @@ const maxPatternDepth = 4;
 const cjkCharacter = /[\u3400-\u9fff]/;
 const placeholder = /\{(\d)\}/g;
 
-interface PlaceholderPattern {
+export interface PlaceholderPattern {
+  key: string;
   matcher: RegExp;
   english: string;
 }
@@ -25,7 +26,7 @@ function buildPattern(key: string, english: string): PlaceholderPattern {
     // split() with a capture group alternates literal pieces and placeholder digits.
     .map((piece, index) => (index % 2 === 0 ? escapeRegExp(piece) : '([\\s\\S]*?)'))
     .join('');
-  return { matcher: new RegExp(`^${source}$`), english };
+  return { key, matcher: new RegExp(`^${source}$`), english };
 }
 
 function literalLength(key: string): number {
@@ -35,9 +36,8 @@ function literalLength(key: string): number {
 /** Patterns for the keys that hold placeholders, longest literal text first (stable for ties). */
 export const placeholderPatterns: readonly PlaceholderPattern[] = translationEntries
   .filter(([key]) => key.search(placeholder) >= 0)
-  .map(([key, english]) => ({ key, pattern: buildPattern(key, english) }))
-  .sort((a, b) => literalLength(b.key) - literalLength(a.key))
-  .map(({ pattern }) => pattern);
+  .map(([key, english]) => buildPattern(key, english))
+  .sort((a, b) => literalLength(b.key) - literalLength(a.key));
 
 function normalise(text: string): string {
   return text.trim().replace(/\s+/g, ' ');
