@@ -14,16 +14,16 @@ namespace rx20::app {
 inline void resolve_null(Invocation& call) { call.resolve("null"); }
 
 inline void reject_error(Invocation& call, const device::CommandError& error) {
-    call.reject(write_json(command_error_json(error)));
+    call.reject(command_error_json(error));
 }
 
 inline void reject_text(Invocation& call, std::string_view text) { call.reject(json_string(text)); }
 
-// Resolves with `write(value)` written as JSON, or rejects with the error.
+// Resolves with the JSON text `write(value)`, or rejects with the error.
 template <class T, class Write>
 void answer(Invocation& call, const std::expected<T, device::CommandError>& outcome, Write write) {
     if (outcome) {
-        call.resolve(write_json(write(*outcome)));
+        call.resolve(write(*outcome));
     } else {
         reject_error(call, outcome.error());
     }

@@ -1,12 +1,14 @@
-// The JSON form of every record sent to the front end: compact, keys in a fixed order, byte
-// vectors as arrays of numbers and absent values as null.
+// The JSON text of every record sent to the front end: compact UTF-8, keys in a fixed order, byte
+// vectors as arrays of numbers and absent values as null. Only the quotation mark, the backslash
+// and U+0000 to U+001F are escaped (\b \t \n \f \r, else \u00xx); bytes that are not UTF-8 (a
+// port name from the system, say) become U+FFFD. The text is written directly rather than
+// through a JSON document, so that the snapshot of a full log book is written fast; tests hold it
+// to nlohmann/json's output.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "app/records.hpp"
 #include "device/command_error.hpp"
@@ -15,24 +17,21 @@
 
 namespace rx20::app {
 
-using OrderedJson = nlohmann::ordered_json;
+// Each appends the record's object (or the string) at the end of `out`.
+void append_json_string(std::string& out, std::string_view text);
+void append_connection(std::string& out, const device::ConnectionInfo& connection);
+void append_log_entry(std::string& out, const device::LogEntry& entry);
+void append_stats(std::string& out, const device::Stats& stats);
+void append_card(std::string& out, const device::CardRecord& card);
+void append_configuration(std::string& out, const device::DeviceConfiguration& configuration);
 
-OrderedJson connection_json(const device::ConnectionInfo& connection);
-OrderedJson log_entry_json(const device::LogEntry& entry);
-OrderedJson stats_json(const device::Stats& stats);
-OrderedJson card_json(const device::CardRecord& card);
-OrderedJson configuration_json(const device::DeviceConfiguration& configuration);
-OrderedJson command_result_json(const device::CommandResult& result);
-OrderedJson frame_preview_json(const FramePreview& preview);
-OrderedJson command_error_json(const device::CommandError& error);
-OrderedJson snapshot_json(const Snapshot& snapshot);
-OrderedJson port_list_json(const std::vector<PortInfo>& ports);
-
-// Compact UTF-8 text; only U+0000 to U+001F, the quotation mark and the backslash are escaped.
-// Bytes that are not UTF-8 (a port name from the system, say) become U+FFFD instead of failing.
-std::string write_json(const OrderedJson& value);
-
-// A text as a JSON string.
+// The whole JSON text of one answer.
 std::string json_string(std::string_view text);
+std::string connection_json(const device::ConnectionInfo& connection);
+std::string command_result_json(const device::CommandResult& result);
+std::string frame_preview_json(const FramePreview& preview);
+std::string command_error_json(const device::CommandError& error);
+std::string snapshot_json(const Snapshot& snapshot);
+std::string port_list_json(const std::vector<PortInfo>& ports);
 
 }  // namespace rx20::app
