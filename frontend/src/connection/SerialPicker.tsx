@@ -163,7 +163,7 @@ export function SerialPicker({ value, onChange, disabled }: SerialPickerProps) {
                       <li key={`${option.kind === '' ? 'choice' : 'port'}-${option.name}`} id={optionId(index)}
                         className="serial-option" role="option" aria-selected={isSelected}
                         data-active={option.name === activeOption ? 'true' : undefined}
-                        onMouseEnter={() => setActiveOption(option.name)}
+                        onMouseMove={() => setActiveOption(option.name)}
                         onMouseDown={(event) => event.preventDefault()}
                         onClick={() => choose(option.name)}>
                         <span className="serial-option-copy">
