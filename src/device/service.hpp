@@ -28,6 +28,10 @@ public:
 
 private:
     struct WorkerSlot;
+
+    // Connect's steps under the worker-slot lock: stop the old worker, open, reset, start the new one.
+    std::expected<void, CommandError> start_connection(const Config& config);
+
     SharedState state_;
     std::unique_ptr<WorkerSlot> slot_;
 };
