@@ -10,10 +10,10 @@ namespace rx20::shell {
 namespace {
 
 constexpr std::array<std::pair<std::string_view, std::string_view>, 16> media_types{{
-    {"html", "text/html; charset=utf-8"},
-    {"js", "text/javascript; charset=utf-8"},
-    {"mjs", "text/javascript; charset=utf-8"},
-    {"css", "text/css; charset=utf-8"},
+    {"html", "text/html"},
+    {"js", "text/javascript"},
+    {"mjs", "text/javascript"},
+    {"css", "text/css"},
     {"json", "application/json"},
     {"svg", "image/svg+xml"},
     {"png", "image/png"},
@@ -24,7 +24,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 16> media_ty
     {"woff", "font/woff"},
     {"woff2", "font/woff2"},
     {"ttf", "font/ttf"},
-    {"txt", "text/plain; charset=utf-8"},
+    {"txt", "text/plain"},
     {"wasm", "application/wasm"},
 }};
 

@@ -7,9 +7,9 @@ namespace {
 
 TEST(MimeTypes, ChosenByExtensionWhateverItsCase) {
     const std::pair<std::string_view, std::string_view> cases[] = {
-        {"/index.html", "text/html; charset=utf-8"},
-        {"/assets/index-BR-g9r_n.js", "text/javascript; charset=utf-8"},
-        {"/assets/index-CzbWegre.css", "text/css; charset=utf-8"},
+        {"/index.html", "text/html"},
+        {"/assets/index-BR-g9r_n.js", "text/javascript"},
+        {"/assets/index-CzbWegre.css", "text/css"},
         {"/assets/rx20-icon-DhEO7g4a.svg", "image/svg+xml"},
         {"/assets/icon-Cyr6dkNJ.png", "image/png"},
         {"/assets/ICON.PNG", "image/png"},
@@ -19,7 +19,7 @@ TEST(MimeTypes, ChosenByExtensionWhateverItsCase) {
         {"/assets/archive.tar.gz", "application/octet-stream"},
         {"/LICENSE", "application/octet-stream"},
         {"/assets.d/README", "application/octet-stream"},
-        {"/.js", "text/javascript; charset=utf-8"},
+        {"/.js", "text/javascript"},
     };
     for (const auto& [path, type] : cases) {
         EXPECT_EQ(mime_type_for(path), type) << path;

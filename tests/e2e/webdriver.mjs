@@ -1,0 +1,109 @@
+// A small W3C WebDriver client over fetch, for WebKitWebDriver driving the program's test build.
+// Every request has a time-out: a binary without automation would leave session creation hanging.
+import { spawn } from 'node:child_process';
+import { once } from 'node:events';
+import net from 'node:net';
+
+const requestTimeoutMs = 20_000;
+
+async function freePort() {
+  const server = net.createServer();
+  server.listen(0, '127.0.0.1');
+  await once(server, 'listening');
+  const { port } = server.address();
+  server.close();
+  await once(server, 'close');
+  return port;
+}
+
+async function request(base, method, path, body) {
+  const response = await fetch(base + path, {
+    method,
+    headers: { 'Content-Type': 'application/json' },
+    body: body === undefined ? undefined : JSON.stringify(body),
+    signal: AbortSignal.timeout(requestTimeoutMs),
+  });
+  const answer = await response.json();
+  if (!response.ok) {
+    const error = new Error(`${method} ${path}: ${answer.value?.error}: ${answer.value?.message}`);
+    error.webdriver = answer.value;
+    throw error;
+  }
+  return answer.value;
+}
+
+export class Driver {
+  static async start() {
+    const port = await freePort();
+    const process = spawn('WebKitWebDriver', [`--port=${port}`], { stdio: ['ignore', 'ignore', 'inherit'] });
+    const driver = new Driver(`http://127.0.0.1:${port}`, process);
+    for (let attempt = 0; attempt < 100; attempt += 1) {
+      try {
+        await request(driver.base, 'GET', '/status');
+        return driver;
+      } catch {
+        await new Promise((resolve) => setTimeout(resolve, 50));
+      }
+    }
+    process.kill();
+    throw new Error('WebKitWebDriver did not start');
+  }
+
+  constructor(base, process) {
+    this.base = base;
+    this.process = process;
+  }
+
+  async newSession(binary, browserName) {
+    const value = await request(this.base, 'POST', '/session', {
+      capabilities: {
+        alwaysMatch: {
+          browserName,
+          'webkitgtk:browserOptions': { binary, args: [] },
+        },
+      },
+    });
+    return new Session(this.base, value.sessionId, value.capabilities);
+  }
+
+  stop() {
+    this.process.kill();
+  }
+}
+
+export class Session {
+  constructor(base, id, capabilities) {
+    this.base = base;
+    this.id = id;
+    this.capabilities = capabilities;
+  }
+
+  command(method, path, body) {
+    return request(this.base, method, `/session/${this.id}${path}`, body);
+  }
+
+  execute(script, ...args) {
+    return this.command('POST', '/execute/sync', { script, args });
+  }
+
+  // Runs `body` (an async function's source, called with `args`) in the page and returns what it
+  // resolves with; a rejection comes back as { rejected: value }.
+  evaluate(body, ...args) {
+    const script = `const done = arguments[arguments.length - 1];
+      (${body})(...Array.from(arguments).slice(0, -1)).then(
+        (value) => done({ value }), (error) => done({ rejected: error instanceof Error ? error.message : error }));`;
+    return this.command('POST', '/execute/async', { script, args });
+  }
+
+  screenshot() {
+    return this.command('GET', '/screenshot');
+  }
+
+  async quit() {
+    try {
+      await this.command('DELETE', '');
+    } catch {
+      // The program may already have ended with its window.
+    }
+  }
+}

@@ -1,0 +1,246 @@
+// The real window: the test build of the program under Xvfb with openbox, driven through
+// WebKitWebDriver. Run by run.sh, which provides the display and the variables below.
+import assert from 'node:assert/strict';
+import { spawn, execFileSync } from 'node:child_process';
+import { mkdirSync, mkdtempSync, readFileSync, readdirSync, writeFileSync, existsSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { createInterface } from 'node:readline';
+import { after, before, describe, it } from 'node:test';
+import { Driver } from './webdriver.mjs';
+
+const binary = process.env.RX20_WEBDRIVER_BINARY;
+const artefacts = process.env.RX20_E2E_ARTEFACTS ?? tmpdir();
+const here = path.dirname(new URL(import.meta.url).pathname);
+
+// A home of its own: the web view's data folder and the Downloads folder live under it.
+const home = mkdtempSync(path.join(tmpdir(), 'rx20-e2e-'));
+const downloads = path.join(home, 'Downloads');
+mkdirSync(path.join(home, '.config'), { recursive: true });
+writeFileSync(path.join(home, '.config', 'user-dirs.dirs'), `XDG_DOWNLOAD_DIR="${downloads}"\n`);
+Object.assign(process.env, {
+  HOME: home,
+  XDG_CONFIG_HOME: path.join(home, '.config'),
+  XDG_DATA_HOME: path.join(home, '.local', 'share'),
+  XDG_CACHE_HOME: path.join(home, '.cache'),
+});
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+async function until(probe, what) {
+  for (let attempt = 0; attempt < 100; attempt += 1) {
+    const value = await probe();
+    if (value) return value;
+    await sleep(50);
+  }
+  throw new Error(`gave up waiting for ${what}`);
+}
+
+// The program that WebKitWebDriver started: its one child process.
+function programPid(driver) {
+  const children = readFileSync(`/proc/${driver.process.pid}/task/${driver.process.pid}/children`, 'utf8');
+  return Number(children.trim().split(/\s+/)[0]);
+}
+
+const running = (pid) => existsSync(`/proc/${pid}`) && !/\) [ZX]/.test(readFileSync(`/proc/${pid}/stat`, 'utf8'));
+
+// The window manager's state of the program's window (not of GTK's hidden leader window).
+function windowState() {
+  const ids = execFileSync('xdotool', ['search', '--classname', 'rx20-kivrel'], { encoding: 'utf8' }).trim().split('\n');
+  const states = ids.map((id) => execFileSync('xprop', ['-id', id, 'WM_STATE', '_NET_WM_STATE'], { encoding: 'utf8' }));
+  return states.find((state) => state.includes('window state:'));
+}
+
+async function openWindow(driver) {
+  const session = await driver.newSession(binary, 'rx20-kivrel');
+  await until(() => session.execute('return document.readyState === "complete" && !!window.__RX20__'), 'the page');
+  return session;
+}
+
+const invoke = (session, cmd, args = {}) =>
+  session.evaluate('async (cmd, args) => window.__RX20__.invoke(cmd, args)', cmd, args);
+const shellCall = (session, name, ...args) =>
+  session.evaluate('async (name, ...args) => window.__RX20__[name](...args)', name, ...args);
+
+describe('the program window', () => {
+  let driver;
+  let session;
+
+  before(async () => {
+    driver = await Driver.start();
+    session = await openWindow(driver);
+  });
+
+  after(async () => {
+    await session?.quit();
+    driver?.stop();
+  });
+
+  it('reports the program as the WebDriver browser and shows the embedded page', async () => {
+    assert.equal(session.capabilities.browserName, 'rx20-kivrel');
+    assert.equal(await session.command('GET', '/url'), 'rx20://localhost/index.html');
+    await until(() => session.execute('return document.getElementById("root").childElementCount > 0'), 'the app');
+  });
+
+  it('leaves a picture of the screen as it opened', async () => {
+    await sleep(500);
+    execFileSync('import', ['-window', 'root', path.join(artefacts, 'window.png')]);
+  });
+
+  it('runs the module script but blocks an injected inline script; inline styles apply', async () => {
+    const outcome = await session.evaluate(`async () => {
+      const script = document.createElement('script');
+      script.textContent = 'window.inlineScriptRan = true;';
+      document.body.append(script);
+      const styled = document.createElement('div');
+      styled.setAttribute('style', 'color: rgb(1, 2, 3)');
+      document.body.append(styled);
+      await new Promise((resolve) => setTimeout(resolve, 100));
+      return { ran: window.inlineScriptRan === true, color: getComputedStyle(styled).color };
+    }`);
+    assert.deepEqual(outcome, { value: { ran: false, color: 'rgb(1, 2, 3)' } });
+  });
+
+  it('answers get_snapshot with the fresh-start snapshot', async () => {
+    const { value } = await invoke(session, 'get_snapshot');
+    assert.deepEqual(value, {
+      connection: { connected: false, simulation: false, port: '', baudRate: 115200, address: 0, profile: 'current' },
+      logs: [],
+      lastCard: null,
+      stats: { tx: 0, rx: 0, errors: 0 },
+      simulationCardPresent: true,
+      simulationUid: 'E045AFAB',
+      autoMode: null,
+      autoBlock: null,
+      configuration: null,
+    });
+  });
+
+  it('refuses names of no command, naming them', async () => {
+    for (const name of ['get_snapshoot', 'Get_snapshot', 'get_snapshot ', 'window:frobnicate']) {
+      assert.deepEqual(await invoke(session, name), { rejected: `Command ${name} not found` });
+    }
+  });
+
+  it('refuses a call that does not carry the invoke key', async () => {
+    const outcome = await session.evaluate(`async () =>
+      window.webkit.messageHandlers.rx20.postMessage(JSON.stringify({ key: 'guess', cmd: 'get_snapshot', args: {} }))`);
+    assert.deepEqual(outcome, { rejected: "The call does not carry this program's invoke key." });
+  });
+
+  it('refuses window commands outside the capability', async () => {
+    const before = await session.command('GET', '/window/rect');
+    for (const [name, args] of [['window:set_size', { width: 950, height: 700 }], ['window:set_title', { title: 'x' }]]) {
+      assert.deepEqual(await invoke(session, name, args), {
+        rejected: `The command ${name} is not allowed for the window main: the capability main-capability does not grant it.`,
+      });
+    }
+    const rect = await session.command('GET', '/window/rect');
+    assert.equal(rect.width, before.width);
+    assert.equal(rect.height, before.height);
+  });
+
+  it('refuses navigation to another origin and new windows', async () => {
+    const opened = await session.execute('return window.open("rx20://localhost/index.html") === null');
+    assert.equal(opened, true);
+    await session.execute('location.href = "https://example.com/"; return null;');
+    await sleep(200);
+    assert.equal(await session.command('GET', '/url'), 'rx20://localhost/index.html');
+  });
+
+  it('moves the window to a position in physical pixels', async () => {
+    assert.deepEqual(await shellCall(session, 'setPosition', { x: 120, y: 70 }), { value: null });
+    const moved = await until(async () => {
+      const { value } = await shellCall(session, 'outerPosition');
+      return value.x === 120 && value.y === 70 && value;
+    }, 'the move');
+    assert.deepEqual(moved, { x: 120, y: 70 });
+    assert.deepEqual(await shellCall(session, 'scaleFactor'), { value: 1 });
+  });
+
+  it('opens 1280 x 820 and does not shrink below 900 x 640', async () => {
+    const rect = await session.command('GET', '/window/rect');
+    assert.deepEqual([rect.width, rect.height], [1280, 820]);
+    execFileSync('xdotool', ['search', '--classname', 'rx20-kivrel', 'windowsize', '%@', '400', '300']);
+    await sleep(300);
+    const shrunk = await session.command('GET', '/window/rect');
+    assert.deepEqual([shrunk.width, shrunk.height], [900, 640]);
+  });
+
+  it('maximises and restores, telling the page each time', async () => {
+    await session.execute(`window.resizeCount = 0;
+      window.stopResized = window.__RX20__.onResized(() => { window.resizeCount += 1; }); return null;`);
+    await sleep(100);
+    for (const maximised of [true, false]) {
+      const count = await session.execute('return window.resizeCount');
+      assert.deepEqual(await shellCall(session, 'toggleMaximize'), { value: null });
+      await until(async () => (await shellCall(session, 'isMaximized')).value === maximised, 'the new state');
+      await until(async () => (await session.execute('return window.resizeCount')) > count, 'a resize notification');
+    }
+    await session.execute('window.stopResized(); window.stopResized(); return null;');
+  });
+
+  it('minimises and unminimises', async () => {
+    await shellCall(session, 'minimize');
+    await until(() => windowState().includes('_NET_WM_STATE_HIDDEN'), 'the minimised state');
+    await shellCall(session, 'unminimize');
+    await until(() => !windowState().includes('_NET_WM_STATE_HIDDEN'), 'the restored state');
+  });
+
+  it('saves offered downloads into the Downloads folder without overwriting', async () => {
+    mkdirSync(downloads, { recursive: true });
+    writeFileSync(path.join(downloads, 'rx20-memory-test.json'), 'older');
+    await session.execute(`const link = document.createElement('a');
+      link.href = URL.createObjectURL(new Blob(['{"format":"rx20-memory-v1"}'], { type: 'application/json' }));
+      link.download = 'rx20-memory-test.json';
+      link.click(); return null;`);
+    const saved = path.join(downloads, 'rx20-memory-test (1).json');
+    await until(() => existsSync(saved) && readFileSync(saved, 'utf8').length > 0, 'the download');
+    assert.equal(readFileSync(saved, 'utf8'), '{"format":"rx20-memory-v1"}');
+    assert.equal(readFileSync(path.join(downloads, 'rx20-memory-test.json'), 'utf8'), 'older');
+  });
+
+  it('ends when its window closes', async () => {
+    await session.execute('localStorage.setItem("rx20.e2e", "kept"); return null;');
+    const pid = programPid(driver);
+    await session.execute('setTimeout(() => window.__RX20__.close(), 50); return null;');
+    await until(() => !running(pid), 'the program to end');
+    session = undefined;
+  });
+});
+
+describe('closing while connected to a module', () => {
+  let driver;
+  let module;
+
+  before(async () => {
+    driver = await Driver.start();
+  });
+
+  after(() => {
+    module?.kill();
+    driver?.stop();
+  });
+
+  it('keeps local storage from the last run and closes the port before the process ends', async () => {
+    const pidFile = path.join(home, 'program.pid');
+    writeFileSync(pidFile, '');
+    module = spawn('python3', [path.join(here, 'fake_module.py'), pidFile], { stdio: ['ignore', 'pipe', 'inherit'] });
+    const lines = createInterface({ input: module.stdout })[Symbol.asyncIterator]();
+    const port = (await lines.next()).value;
+
+    const session = await openWindow(driver);
+    const pid = programPid(driver);
+    writeFileSync(pidFile, String(pid));
+    assert.equal(await session.execute('return localStorage.getItem("rx20.e2e")'), 'kept');
+
+    const config = { port, baudRate: 115200, address: 0, timeoutMs: 1500, simulation: false };
+    const connected = await invoke(session, 'connect_device', { config });
+    assert.equal(connected.value?.connected, true, JSON.stringify(connected));
+    assert.deepEqual((await lines.next()).value, 'request 0x31');
+
+    await session.execute('setTimeout(() => window.__RX20__.close(), 50); return null;');
+    assert.equal((await lines.next()).value, 'hangup running');
+    await until(() => !running(pid), 'the program to end');
+  });
+});
