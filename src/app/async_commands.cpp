@@ -10,6 +10,20 @@
 
 namespace rx20::app {
 
+namespace {
+
+// The writer's answer, or the unfinished-task text when it threw.
+std::expected<std::filesystem::path, std::string> write_guarded(std::filesystem::path folder, std::string filename,
+                                                                std::string content) {
+    try {
+        return log_export::write_log_export(std::move(folder), std::move(filename), std::move(content));
+    } catch (...) {
+        return std::unexpected(std::string(log_export::unfinished_failure));
+    }
+}
+
+}  // namespace
+
 void list_ports_command(Framework& framework, Invocation& call) {
     run_blocking(framework, [] { return enumerate_ports(); },
                  [call](const Outcome<std::vector<PortInfo>>& ports) mutable { answer(call, ports, port_list_json); });
@@ -65,13 +79,7 @@ void save_log_export_command(Framework& framework, Invocation& call) {
         return;
     }
     auto save = [call, folder = *folder, filename = std::move(*filename), content = std::move(*content)]() mutable {
-        std::expected<std::filesystem::path, std::string> saved = std::unexpected(std::string());
-        try {
-            saved = log_export::write_log_export(std::move(folder), std::move(filename), std::move(content));
-        } catch (...) {
-            reject_text(call, log_export::unfinished_failure);
-            return;
-        }
+        const auto saved = write_guarded(std::move(folder), std::move(filename), std::move(content));
         if (saved) {
             call.resolve(json_string(saved->string()));
         } else {

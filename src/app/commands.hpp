@@ -14,7 +14,8 @@ void simulate_next_card_command(Framework& framework, Invocation& call);
 void set_simulation_card_command(Framework& framework, Invocation& call);
 void log_export_directory_command(Framework& framework, Invocation& call);
 
-// Asynchronous: the blocking work runs on the pool through `run_blocking`.
+// Asynchronous: they read their arguments on the calling thread (a fault is answered at once), then
+// the blocking work runs on the pool and the call is answered from there.
 void list_ports_command(Framework& framework, Invocation& call);
 void connect_device_command(Framework& framework, Invocation& call);
 void disconnect_device_command(Framework& framework, Invocation& call);

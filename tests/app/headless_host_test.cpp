@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/snapshot.hpp"
+#include "headless/headless_host.hpp"
+#include "support/seam.hpp"
+
+namespace rx20::headless {
+namespace {
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::vector<std::string> run(app::Framework& framework, const std::string& input) {
+    std::istringstream in(input);
+    std::ostringstream out;
+    EXPECT_EQ(run_headless(framework, in, out), 0);
+    return lines_of(out.str());
+}
+
+TEST(HeadlessHost, SynchronousAnswersInOrderAndBadLines) {
+    app::test_support::SeamFramework framework;
+    const auto answers = run(framework,
+                             "{\"id\":1,\"cmd\":\"clear_logs\"}\n"
+                             "not json\n"
+                             "\n"
+                             "[1,2]\n"
+                             "{\"id\":{\"b\":1,\"a\":[true]},\"cmd\":\"get_snapshot\",\"args\":{}}\n"
+                             "{\"id\":\"x\",\"cmd\":\"Get_snapshot\"}\n"
+                             "{\"id\":3,\"cmd\":7}\n"
+                             "{\"cmd\":\"set_simulation_card\",\"args\":{\"present\":true}}\n"
+                             "{\"id\":4,\"cmd\":\"set_simulation_card\"}\n");
+    ASSERT_EQ(answers.size(), 9u);
+    EXPECT_EQ(answers[0], R"({"id":1,"ok":true,"value":null})");
+    EXPECT_EQ(answers[1], R"({"id":null,"ok":false,"error":"The line is not valid JSON."})");
+    EXPECT_EQ(answers[2], answers[1]);
+    EXPECT_EQ(answers[3], R"({"id":null,"ok":false,"error":"The line must be a JSON object with a string \"cmd\"."})");
+    EXPECT_TRUE(answers[4].starts_with(R"({"id":{"b":1,"a":[true]},"ok":true,"value":{"connection":)")) << answers[4];
+    EXPECT_EQ(answers[5], R"({"id":"x","ok":false,"error":"Command Get_snapshot not found"})");
+    EXPECT_EQ(answers[6], R"({"id":3,"ok":false,"error":"The line must be a JSON object with a string \"cmd\"."})");
+    EXPECT_EQ(answers[7], R"({"id":null,"ok":false,"error":{"code":"not_simulation","message":"此操作需要连接模拟设备"}})");
+    EXPECT_EQ(answers[8], R"({"id":4,"ok":false,"error":"Invalid argument `present` for command set_simulation_card: )"
+                          R"(command set_simulation_card needs the key `present`"})");
+}
+
+// The input ends while the connect is still under way: its answer still comes, and then the
+// service is disconnected as at exit.
+TEST(HeadlessHost, EndOfInputWaitsForRunningCallsThenDisconnects) {
+    app::test_support::SeamFramework framework;
+    const auto answers = run(framework,
+                             R"({"id":"c","cmd":"connect_device","args":{"config":{"port":"","baudRate":115200,)"
+                             R"("address":0,"timeoutMs":1000,"simulation":true}}})"
+                             "\n");
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_TRUE(answers[0].starts_with(R"({"id":"c","ok":true,"value":{"connected":true,"simulation":true,)"))
+        << answers[0];
+    const auto snapshot = app::take_snapshot(*framework.service().state());
+    ASSERT_TRUE(snapshot);
+    EXPECT_FALSE(snapshot->connection.connected);
+    EXPECT_EQ(snapshot->logs.back().message, "连接已关闭");
+}
+
+}  // namespace
+}  // namespace rx20::headless

@@ -1,0 +1,34 @@
+// A program started with pipes on its standard input and output, for talking to it line by line.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+namespace rx20::app::test_support {
+
+class ChildProcess {
+public:
+    // Starts `program` with the environment of this process, `environment` overriding it.
+    ChildProcess(const std::string& program, const std::map<std::string, std::string>& environment);
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    void write_line(std::string_view line);
+    // The next line of its output, without the line feed; nullopt at the end of its output.
+    std::optional<std::string> read_line();
+    void close_input();
+    // Waits for the program to end; its exit code, or -1 when a signal ended it.
+    int wait();
+
+private:
+    pid_t pid_ = -1;
+    int input_ = -1;
+    int output_ = -1;
+    std::string buffered_;
+};
+
+}  // namespace rx20::app::test_support
