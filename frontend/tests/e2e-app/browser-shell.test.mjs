@@ -1,12 +1,10 @@
 // The shell in a plain browser, answered by the in-page simulator.
 import assert from 'node:assert/strict';
-import { after, before, describe, it } from 'node:test';
-import { openHarness } from './harness.mjs';
+import { describe, it } from 'node:test';
+import { useBrowser } from '../browser/harness.mjs';
 import { connect, disconnect, eventually, expectToast, heading, navItems, toastText } from './support.mjs';
 
-let harness;
-before(async () => { harness = await openHarness(); });
-after(async () => { await harness?.close(); });
+const harness = useBrowser();
 
 async function logRows(page, direction) {
   return page.locator(`.log-table tr[data-direction="${direction}"]`).count();
@@ -14,7 +12,7 @@ async function logRows(page, direction) {
 
 describe('shell in a plain browser', () => {
   it('starts in simulation without window controls, connects and reads a card number', async () => {
-    const { page, pageErrors } = await harness.newPage();
+    const { page, problems } = await harness.openPage();
     assert.equal(await page.locator('.window-controls').count(), 0);
     assert.equal(await page.getByLabel('连接方式').inputValue(), 'simulation');
     assert.equal(await page.locator('.connection-badge').innerText(), '设备未连接');
@@ -38,28 +36,31 @@ describe('shell in a plain browser', () => {
       assert.equal(await logRows(page, 'tx'), sentBefore + 1);
       assert.ok((await logRows(page, 'rx')) > receivedBefore);
     });
-    assert.deepEqual(pageErrors, []);
+    assert.deepEqual(problems, []);
   });
 
   it('sends one command for a double press', async () => {
-    const { page } = await harness.newPage();
+    const { page } = await harness.openPage();
     await connect(page);
     await page.getByRole('button', { name: '通信日志' }).click();
     await page.locator('.log-table').waitFor();
     const sentBefore = await logRows(page, 'tx');
     await page.getByRole('button', { name: '读卡工作台' }).click();
     const button = page.getByRole('button', { name: '读取卡号', exact: true });
-    await button.evaluate((element) => { element.click(); element.click(); });
-    await button.dblclick({ force: true });
-    await expectToast(page, '读取卡号成功');
-    await eventually(async () => assert.equal(await button.isEnabled(), true));
+    const pressTwice = async (press) => {
+      await press();
+      await expectToast(page, '读取卡号成功');
+      await eventually(async () => assert.equal(await button.isEnabled(), true));
+    };
+    await pressTwice(() => button.evaluate((element) => { element.click(); element.click(); }));
+    await pressTwice(() => button.dblclick());
     await page.getByRole('button', { name: '通信日志' }).click();
     await eventually(async () => assert.ok((await logRows(page, 'rx')) > 0));
-    assert.equal(await logRows(page, 'tx'), sentBefore + 1);
+    assert.equal(await logRows(page, 'tx'), sentBefore + 2);
   });
 
   it('switches to the second product on connect and back on disconnect', async () => {
-    const { page } = await harness.newPage();
+    const { page } = await harness.openPage();
     assert.deepEqual(await navItems(page), ['读卡工作台', '数据块', '密钥管理', '设备配置', '通信日志', '外观设置']);
     await page.getByLabel('模拟产品').selectOption('1');
     await connect(page);
@@ -87,8 +88,44 @@ describe('shell in a plain browser', () => {
     assert.equal(await heading(page), '外观设置');
   });
 
+  it('removes a success toast after 4.2 s and keeps an error toast until closed or the next operation', async () => {
+    const { page } = await harness.openPage();
+    // A paused clock: time moves only by runFor.
+    await page.clock.install({ time: new Date('2026-01-01T00:00:00Z') });
+    await page.reload();
+    await page.clock.pauseAt(new Date('2026-01-01T00:01:00Z'));
+    const toast = page.locator('.toast');
+    const toastText = () => toast.evaluateAll((elements) => elements.map((element) => element.innerText).join());
+    await page.getByRole('button', { name: '连接设备', exact: true }).click();
+    await eventually(async () => {
+      await page.clock.runFor(100);
+      assert.equal(await toastText(), '模拟设备已连接');
+    });
+    await page.clock.runFor(3900);
+    assert.equal(await toast.count(), 1);
+    await page.clock.runFor(400);
+    assert.equal(await toast.count(), 0);
+
+    await page.getByRole('button', { name: '断开连接', exact: true }).click();
+    await eventually(async () => {
+      await page.clock.runFor(100);
+      assert.equal(await page.locator('.connection-badge').innerText(), '设备未连接');
+    });
+    await page.getByLabel('连接地址').fill('');
+    await page.getByRole('button', { name: '连接设备', exact: true }).click();
+    await eventually(async () => {
+      await page.clock.runFor(100);
+      assert.equal(await toastText(), '地址必须为 0–255 的整数');
+    });
+    await page.clock.runFor(20000);
+    assert.equal(await toastText(), '地址必须为 0–255 的整数');
+    await page.getByLabel('连接地址').fill('0');
+    await page.getByRole('button', { name: '连接设备', exact: true }).click();
+    assert.equal(await toast.count(), 0);
+  });
+
   it('checks the address before connecting', async () => {
-    const { page } = await harness.newPage();
+    const { page } = await harness.openPage();
     const address = page.getByLabel('连接地址');
     await address.fill('300');
     assert.equal(await page.locator('.connection-strip .number-error').count(), 0);
@@ -107,7 +144,7 @@ describe('shell in a plain browser', () => {
   });
 
   it('sets theme, density and motion on the root and keeps them across a reload', async () => {
-    const { page } = await harness.newPage();
+    const { page } = await harness.openPage();
     const root = page.locator('html');
     const rootState = async () => ({
       theme: await root.getAttribute('data-theme'),
@@ -140,7 +177,7 @@ describe('shell in a plain browser', () => {
   });
 
   it('keeps the mute choice across a reload', async () => {
-    const { page } = await harness.newPage();
+    const { page } = await harness.openPage();
     await page.getByRole('button', { name: '全局静音', exact: true }).click();
     const unmute = page.getByRole('button', { name: '取消全局静音' });
     assert.equal(await unmute.getAttribute('aria-pressed'), 'true');
@@ -151,7 +188,7 @@ describe('shell in a plain browser', () => {
   });
 
   it('shows the shell in English after switching', async () => {
-    const { page } = await harness.newPage();
+    const { page } = await harness.openPage();
     await page.getByRole('button', { name: 'Switch to English' }).click();
     assert.equal(await page.title(), 'Quillmot No. 1 · RX-20');
     await page.reload();

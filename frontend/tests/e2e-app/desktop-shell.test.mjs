@@ -1,15 +1,13 @@
 // The shell as it behaves inside the desktop shell, with a stand-in for the shell's script interface.
 import assert from 'node:assert/strict';
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import { installFakeShell } from './fakeShell.mjs';
-import { openHarness } from './harness.mjs';
+import { useBrowser } from '../browser/harness.mjs';
 import { eventually, expectToast } from './support.mjs';
 
-let harness;
-before(async () => { harness = await openHarness(); });
-after(async () => { await harness?.close(); });
+const harness = useBrowser();
 
-const openInShell = () => harness.newPage({ initScript: installFakeShell });
+const openInShell = () => harness.openPage({ initScript: installFakeShell });
 const steer = (page, body, arg) => page.evaluate(body, arg);
 const callCount = (page, name) => steer(page, (command) => window.__fakeShell.count(command), name);
 
