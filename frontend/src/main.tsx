@@ -1,7 +1,9 @@
 // Start order: the language module sets the page's language and title first, then the shell
-// presence is fixed, and last the application is mounted inside the error boundary.
+// presence is fixed, then the sound module reads the mute flag, and last the application is
+// mounted inside the error boundary.
 import './i18n/language';
 import './bridge/environment';
+import './appearance/sound';
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { ErrorBoundary } from './components/ErrorBoundary';

@@ -103,6 +103,26 @@ describe('ConfirmDialog', () => {
   });
 });
 
+describe('Field and downloadFile', () => {
+  it('focuses the control when its label is clicked', async () => {
+    const { page, context } = await openFixture();
+    await page.locator('.field > span', { hasText: '新地址' }).click();
+    assert.equal(await page.evaluate(() => document.activeElement?.getAttribute('type')), 'number');
+    await context.close();
+  });
+
+  it('hands the text to the browser as a file download with its name', async () => {
+    const { page, context } = await openFixture();
+    const [download] = await Promise.all([page.waitForEvent('download'), page.locator('#download').click()]);
+    assert.equal(download.suggestedFilename(), 'block-4.json');
+    const chunks = [];
+    for await (const chunk of await download.createReadStream()) chunks.push(chunk);
+    assert.equal(Buffer.concat(chunks).toString('utf8'), '{"block":4}');
+    assert.equal(await page.locator('a[download]').count(), 0);
+    await context.close();
+  });
+});
+
 describe('Button and LanguageToggle', () => {
   it('disables a busy button and shows its spinner', async () => {
     const { page, context } = await openFixture();
