@@ -99,9 +99,16 @@ describe('shell inside the desktop shell', () => {
     assert.equal(await page.locator('.serial-options').count(), 0);
     await page.keyboard.press('Space');
     assert.equal(await page.locator('.serial-options').count(), 1);
+    assert.match(await active(), /^COM10/);
+    await page.keyboard.press('ArrowUp');
+    await page.keyboard.press('Space');
+    assert.equal(await page.locator('.serial-options').count(), 0);
+    assert.equal(await trigger.innerText(), 'USB-SERIAL CH340 (com5)');
+    await page.keyboard.press('Space');
+    assert.equal(await page.locator('.serial-options').count(), 1);
     await page.locator('.page-heading').click();
     assert.equal(await page.locator('.serial-options').count(), 0);
-    assert.equal(await trigger.innerText(), 'COM10');
+    assert.equal(await trigger.innerText(), 'USB-SERIAL CH340 (com5)');
   });
 
   it('keeps a typed port as a manual entry, and keeps the last list when a scan fails', async () => {
