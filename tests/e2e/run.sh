@@ -12,5 +12,5 @@ exec xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   manager=$!
   trap "kill $manager" EXIT
   for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break; sleep 0.1; done
-  node --test --test-timeout=60000 "$0"
+  node --test --test-timeout=150000 "$0"
 ' "$here/window.test.mjs"

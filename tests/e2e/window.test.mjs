@@ -51,6 +51,12 @@ function windowState() {
   return states.find((state) => state.includes('window state:'));
 }
 
+// Presses the primary button at (x, y), moves by each offset in turn, and releases.
+function pointer(x, y, offsets) {
+  const steps = offsets.flatMap(([dx, dy]) => ['mousemove', String(x + dx), String(y + dy), 'sleep', '0.1']);
+  execFileSync('xdotool', ['mousemove', String(x), String(y), 'mousedown', '1', 'sleep', '0.3', ...steps, 'mouseup', '1']);
+}
+
 async function openWindow(driver) {
   const session = await driver.newSession(binary, 'rx20-kivrel');
   await until(() => session.execute('return document.readyState === "complete" && !!window.__RX20__'), 'the page');
@@ -165,6 +171,25 @@ describe('the program window', () => {
     await sleep(300);
     const shrunk = await session.command('GET', '/window/rect');
     assert.deepEqual([shrunk.width, shrunk.height], [900, 640]);
+  });
+
+  it('moves with a drag that starts in the page and resizes from its edges', async () => {
+    await session.execute(`const bar = document.createElement('div');
+      bar.id = 'e2e-title-bar';
+      bar.setAttribute('style', 'position: fixed; left: 100px; top: 100px; width: 200px; height: 40px; z-index: 99999');
+      bar.addEventListener('mousedown', (event) => { event.preventDefault(); window.__RX20__.startDragging(); });
+      document.body.append(bar); return null;`);
+    const start = (await shellCall(session, 'outerPosition')).value;
+    pointer(start.x + 150, start.y + 120, [[50, 30], [100, 60]]);
+    await until(async () => {
+      const { value } = await shellCall(session, 'outerPosition');
+      return value.x === start.x + 100 && value.y === start.y + 60;
+    }, 'the move');
+    await session.execute('document.getElementById("e2e-title-bar").remove(); return null;');
+
+    const rect = await session.command('GET', '/window/rect');
+    pointer(rect.x + rect.width - 2, rect.y + 300, [[50, 0], [100, 0]]);
+    await until(async () => (await session.command('GET', '/window/rect')).width === rect.width + 100, 'the resize');
   });
 
   it('maximises and restores, telling the page each time', async () => {

@@ -1,0 +1,53 @@
+// By-hand measurements of the real program (not a test): start-up time to the first answered
+// get_snapshot, memory of the program and its web processes after 60 s connected to the simulator
+// with a full log book, and their CPU time over 30 s of that idle state.
+// Usage: xvfb-run -a node tests/e2e/measure.mjs <rx20-kivrel-webdriver binary>
+import { readFileSync, readdirSync } from 'node:fs';
+import { Driver } from './webdriver.mjs';
+
+const binary = process.argv[2];
+const ticksPerSecond = 100;
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const stat = (pid) => readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
+
+function family(pid) {
+  const children = readdirSync(`/proc/${pid}/task`).flatMap((task) =>
+    readFileSync(`/proc/${pid}/task/${task}/children`, 'utf8').trim().split(/\s+/).filter(Boolean).map(Number));
+  return [pid, ...children.flatMap(family)];
+}
+
+const name = (pid) => readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
+const pss = (pid) => Number(/Pss:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'))[1]);
+const rss = (pid) => Number(/VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'))[1]);
+const cpuTicks = (pid) => Number(stat(pid)[11]) + Number(stat(pid)[12]);
+
+const driver = await Driver.start();
+const session = await driver.newSession(binary, 'rx20-kivrel');
+const program = Number(readFileSync(`/proc/${driver.process.pid}/task/${driver.process.pid}/children`, 'utf8').trim());
+// Wall-clock start of the program, from its start tick relative to this process's own.
+const programStart = performance.timeOrigin + ((Number(stat(program)[19]) - Number(stat(process.pid)[19])) * 1000) / ticksPerSecond;
+await session.evaluate('async () => window.__RX20__.invoke("get_snapshot", {})');
+console.log(`start to first answered get_snapshot (through WebDriver): ${(Date.now() - programStart).toFixed(0)} ms`);
+
+const config = { port: '', baudRate: 115200, address: 0, timeoutMs: 1500, simulation: true };
+await session.evaluate('async (config) => window.__RX20__.invoke("connect_device", { config })', config);
+for (let round = 0; round < 26; round += 1) {
+  await session.evaluate(`async () => {
+    for (let i = 0; i < 20; i += 1) {
+      await window.__RX20__.invoke('execute_command', { request: { command: 16, parameters: [] } });
+    }
+  }`);
+}
+const filled = await session.evaluate('async () => (await window.__RX20__.invoke("get_snapshot", {})).logs.length');
+console.log(`log entries: ${filled.value}`);
+await sleep(60_000);
+const processes = family(program);
+for (const pid of processes) console.log(`${name(pid)} (${pid}): RSS ${rss(pid)} KiB, PSS ${pss(pid)} KiB`);
+console.log(`total: RSS ${processes.reduce((s, p) => s + rss(p), 0)} KiB, PSS ${processes.reduce((s, p) => s + pss(p), 0)} KiB`);
+const before = processes.map(cpuTicks);
+await sleep(30_000);
+const used = processes.map((pid, i) => (cpuTicks(pid) - before[i]) / ticksPerSecond);
+processes.forEach((pid, i) => console.log(`${name(pid)}: ${used[i].toFixed(2)} s CPU in 30 s`));
+console.log(`total CPU: ${((used.reduce((a, b) => a + b, 0) / 30) * 100).toFixed(1)} % of one core`);
+await session.quit();
+driver.stop();
