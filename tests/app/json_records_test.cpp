@@ -208,7 +208,7 @@ TEST(JsonRecords, FullSnapshotIsWhatTheReferenceWriterWrites) {
     device::StateMutex state;
     {
         device::DeviceState& live = **device::lock_state(state);
-        const std::string messages[] = {"读块数据：成功", "quote \" and \\ and \n", std::string("nul \0 and \x1f", 13)};
+        const std::string messages[] = {"读块数据：成功", "quote \" and \\ and \n", std::string("nul \0 and \x1f", 11)};
         for (int i = 0; i < 1000; ++i) {
             device::push_log(live, device::Direction::rx, i % 2 ? std::optional<std::uint8_t>(0x91) : std::nullopt,
                              "7F 03 00 10 13", messages[i % 3], device::Level::warning);
