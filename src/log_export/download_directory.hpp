@@ -9,9 +9,15 @@ namespace rx20::log_export {
 
 inline constexpr std::string_view download_directory_failure = "无法获取下载目录，请检查系统设置后重试";
 
-// The XDG Downloads folder (user-dirs.dirs), ~/Downloads when none is set, nullopt without a home
-// folder. The user-dirs file is read anew on every call; GLib keeps it process-wide, so call this
-// from one thread (the event-loop thread) only.
+// XDG_DOWNLOAD_DIR of the user's user-dirs.dirs ($XDG_CONFIG_HOME, else ~/.config), ~/Downloads
+// when it names none, nullopt without a home folder. The environment and the file are read anew on
+// every call (GLib's lookup keeps the first answer for the whole process), so a changed or removed
+// setting counts at once.
 std::optional<std::filesystem::path> download_directory();
+
+// The folder that one line of user-dirs.dirs sets for `key` (`XDG_DOWNLOAD_DIR="$HOME/Downloads"`
+// or an absolute path in quotes, shell-escaped), or nullopt when the line sets nothing for it.
+std::optional<std::filesystem::path> user_dir_from_line(std::string_view line, std::string_view key,
+                                                        const std::filesystem::path& home);
 
 }  // namespace rx20::log_export

@@ -2,6 +2,10 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "log_export/download_directory.hpp"
 #include "temp_dir.hpp"
@@ -11,25 +15,81 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// GLib reads HOME and XDG_CONFIG_HOME once per process, so this one test sets them before the first
-// lookup and then changes only the user-dirs file, as a user changing the folder would.
-TEST(DownloadDirectory, FollowsTheUserDirsFileOnEveryCall) {
-    const test_support::TempDir temp;
-    const fs::path home = temp.path() / "home";
-    const fs::path config = temp.path() / "config";
-    fs::create_directories(home);
-    fs::create_directories(config);
-    ::setenv("HOME", home.c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+TEST(DownloadDirectory, OneLineOfUserDirs) {
+    const fs::path home = "/home/user";
+    struct Case {
+        const char* line;
+        std::optional<fs::path> folder;
+    };
+    const Case cases[] = {
+        {R"(XDG_DOWNLOAD_DIR="$HOME/Downloads")", "/home/user/Downloads"},
+        {R"(  XDG_DOWNLOAD_DIR = "$HOME/下载/")", "/home/user/下载"},
+        {R"(XDG_DOWNLOAD_DIR="/srv/exports")", "/srv/exports"},
+        {R"(XDG_DOWNLOAD_DIR="$HOME/My\ Files")", "/home/user/My Files"},
+        {R"(XDG_DOWNLOAD_DIR="$HOME")", "/home/user"},
+        {R"(XDG_DOWNLOAD_DIR="$HOMEWORK/x")", std::nullopt},
+        {R"(XDG_DOWNLOAD_DIR="relative/x")", std::nullopt},
+        {R"(XDG_DOWNLOAD_DIR=$HOME/x)", std::nullopt},
+        {R"(XDG_DOWNLOAD_DIRS="$HOME/x")", std::nullopt},
+        {R"(XDG_DESKTOP_DIR="$HOME/Desktop")", std::nullopt},
+        {R"(# XDG_DOWNLOAD_DIR="$HOME/x")", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(user_dir_from_line(c.line, "XDG_DOWNLOAD_DIR", home), c.folder) << c.line;
+    }
+}
 
+class DownloadDirectoryLookup : public ::testing::Test {
+protected:
+    DownloadDirectoryLookup() {
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME"}) {
+            const char* value = std::getenv(name);
+            saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+        }
+        fs::create_directories(home);
+        fs::create_directories(config);
+        ::setenv("HOME", home.c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    }
+
+    ~DownloadDirectoryLookup() override {
+        for (const auto& [name, value] : saved) {
+            value ? ::setenv(name, value->c_str(), 1) : ::unsetenv(name);
+        }
+    }
+
+    void write_user_dirs(const fs::path& folder, const std::string& text) {
+        fs::create_directories(folder);
+        std::ofstream(folder / "user-dirs.dirs") << text;
+    }
+
+    std::vector<std::pair<const char*, std::optional<std::string>>> saved;
+    rx20::test_support::TempDir temp;
+    fs::path home = temp.path() / "home";
+    fs::path config = temp.path() / "config";
+};
+
+TEST_F(DownloadDirectoryLookup, FollowsEveryChangeAtOnce) {
     EXPECT_EQ(download_directory(), home / "Downloads");
 
-    std::ofstream(config / "user-dirs.dirs") << "# written by a test\nXDG_DOWNLOAD_DIR=\"$HOME/下载\"\n";
+    write_user_dirs(config, "# written by a test\nXDG_DOWNLOAD_DIR=\"$HOME/Dl\"\nXDG_DOWNLOAD_DIR=\"$HOME/下载\"\n");
     EXPECT_EQ(download_directory(), home / "下载");
 
     const fs::path elsewhere = temp.path() / "elsewhere";
-    std::ofstream(config / "user-dirs.dirs") << "XDG_DOWNLOAD_DIR=\"" << elsewhere.string() << "\"\n";
+    write_user_dirs(config, "XDG_DOWNLOAD_DIR=\"" + elsewhere.string() + "\"\n");
     EXPECT_EQ(download_directory(), elsewhere);
+
+    write_user_dirs(config, "XDG_MUSIC_DIR=\"$HOME/Music\"\n");
+    EXPECT_EQ(download_directory(), home / "Downloads");
+}
+
+TEST_F(DownloadDirectoryLookup, ConfigFolderDefaultsToDotConfig) {
+    write_user_dirs(home / ".config", "XDG_DOWNLOAD_DIR=\"$HOME/FromDotConfig\"\n");
+    ::unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(download_directory(), home / "FromDotConfig");
+    ::setenv("XDG_CONFIG_HOME", "relative", 1);
+    EXPECT_EQ(download_directory(), home / "FromDotConfig");
 }
 
 }  // namespace
