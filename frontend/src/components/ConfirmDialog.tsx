@@ -43,9 +43,10 @@ export function ConfirmDialog({ confirmation }: ConfirmDialogProps) {
     event.preventDefault();
     confirmationRef.current?.onCancel();
   };
-  // The browser may still close the dialog (a repeated Escape); keep the shell's state in step.
+  // The browser may still close the dialog by itself (a repeated Escape); keep the shell's state in
+  // step. A close that this component made, or one followed by a new confirmation, cancels nothing.
   const handleClose = () => {
-    if (confirmationRef.current) confirmationRef.current.onCancel();
+    if (confirmationRef.current && !dialogRef.current?.open) confirmationRef.current.onCancel();
   };
 
   return (
