@@ -352,7 +352,7 @@ export const translationEntries: ReadonlyArray<readonly [string, string]> = [
   ["收起存储映射", "Hide memory map"],
   ["展开存储映射", "Show memory map"],
   ["扇区", "Sector"],
-  ["· 块", "· Blocks"],
+  ["· 块", "· Block"],
   ["数据块选择", "Data block selection"],
   ["制造商块（只读）", "Manufacturer block (read-only)"],
   ["· 已读取", "· Read"],
