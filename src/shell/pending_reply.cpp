@@ -42,7 +42,10 @@ void PendingReply::settle(bool ok, std::string json) {
     if (reply == nullptr) {
         return;
     }
-    std::string envelope = ok ? R"({"ok":true,"value":)" : R"({"ok":false,"error":)";
+    const std::string_view head = ok ? R"({"ok":true,"value":)" : R"({"ok":false,"error":)";
+    std::string envelope;
+    envelope.reserve(head.size() + json.size() + 5);
+    envelope += head;
     envelope += json.empty() ? "null" : json;
     envelope += '}';
     g_main_context_invoke(nullptr, deliver, new Delivery{reply, context_, std::move(envelope)});
