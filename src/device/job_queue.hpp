@@ -2,6 +2,7 @@
 // reply of each job.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <deque>
 #include <expected>
@@ -29,10 +30,16 @@ enum class ReceiveRefusal { empty, closed };
 
 namespace detail {
 struct JobChannel {
+    JobChannel();
+    ~JobChannel();
+    JobChannel(const JobChannel&) = delete;
+    JobChannel& operator=(const JobChannel&) = delete;
+
     std::mutex mutex;
     std::deque<Job> jobs;
     bool sender_open = true;
     bool receiver_open = true;
+    int ready_fd;  // readable while jobs wait; -1 if the system had no descriptor to spare
 };
 }  // namespace detail
 
@@ -65,6 +72,13 @@ public:
 
     // The oldest job; `closed` once it is empty and its sender has gone.
     std::expected<Job, ReceiveRefusal> try_receive();
+
+    // A descriptor that polls readable while jobs wait, so that a wait on the line can end as
+    // soon as a job arrives; -1 when there is none.
+    [[nodiscard]] int ready_fd() const { return channel_->ready_fd; }
+
+    // Sleeps for `duration`, or less when a job arrives meanwhile.
+    void wait_for_job(std::chrono::milliseconds duration) const;
 
     void release();
 

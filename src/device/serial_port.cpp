@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <system_error>
 #include <utility>
@@ -28,12 +29,14 @@ timespec to_timespec(std::chrono::microseconds wait) {
     };
 }
 
-// Waits up to `wait` for `events` on `fd`; the revents, 0 after the wait, or -1 with errno set.
-int wait_for(int fd, short events, std::chrono::microseconds wait) {
-    pollfd descriptor{.fd = fd, .events = events, .revents = 0};
+// Waits up to `wait` for `events` on `fd`, or until `wake_fd` (unless -1) polls readable; the
+// revents of `fd` (0 when only the wake came), 0 after the wait, or -1 with errno set.
+int wait_for(int fd, short events, std::chrono::microseconds wait, int wake_fd = -1) {
+    std::array<pollfd, 2> descriptors{pollfd{.fd = fd, .events = events, .revents = 0},
+                                      pollfd{.fd = wake_fd, .events = POLLIN, .revents = 0}};
     const timespec limit = to_timespec(wait);
-    const int ready = ::ppoll(&descriptor, 1, &limit, nullptr);
-    return ready <= 0 ? ready : descriptor.revents;
+    const int ready = ::ppoll(descriptors.data(), descriptors.size(), &limit, nullptr);
+    return ready <= 0 ? ready : descriptors[0].revents;
 }
 
 constexpr short hang_up_events = POLLHUP | POLLERR | POLLNVAL;
@@ -112,8 +115,8 @@ std::expected<void, PortError> SerialPort::clear_buffers() {
 }
 
 std::expected<std::size_t, PortError> SerialPort::read(std::span<std::uint8_t> buffer,
-                                                       std::chrono::microseconds max_wait) {
-    const int events = wait_for(fd_, POLLIN, std::min<std::chrono::microseconds>(max_wait, read_timeout));
+                                                       std::chrono::microseconds max_wait, int wake_fd) {
+    const int events = wait_for(fd_, POLLIN, std::min<std::chrono::microseconds>(max_wait, read_timeout), wake_fd);
     if (events < 0 && errno != EINTR) {
         return os_error(errno);
     }

@@ -30,10 +30,10 @@ public:
     std::expected<void, PortError> clear_buffers();
 
     // One read into `buffer`: returns as soon as bytes are there, or with 0 after the read time-out
-    // (or `max_wait`, when shorter). An interrupted or empty read is 0 bytes; a hang-up or end of
-    // file is an error.
+    // (or `max_wait`, when shorter), or with 0 as soon as `wake_fd` (unless -1) polls readable.
+    // An interrupted or empty read is 0 bytes; a hang-up or end of file is an error.
     std::expected<std::size_t, PortError> read(std::span<std::uint8_t> buffer,
-                                               std::chrono::microseconds max_wait = read_timeout);
+                                               std::chrono::microseconds max_wait = read_timeout, int wake_fd = -1);
 
     // Writes the whole frame; fails when no byte can be written within the write time-out.
     std::expected<void, PortError> write_frame(std::span<const std::uint8_t> frame, std::uint32_t baud);

@@ -3,8 +3,8 @@
 namespace rx20::device {
 
 std::expected<std::size_t, PortError> SerialTransport::read(std::span<std::uint8_t> buffer,
-                                                            std::chrono::microseconds max_wait) {
-    return port_.read(buffer, max_wait);
+                                                            std::chrono::microseconds max_wait, int wake_fd) {
+    return port_.read(buffer, max_wait, wake_fd);
 }
 
 std::expected<void, CommandError> SerialTransport::send(std::span<const std::uint8_t> frame, std::uint8_t command,

@@ -12,8 +12,8 @@ class SerialTransport final : public Transport {
 public:
     explicit SerialTransport(SerialPort port) : port_(std::move(port)) {}
 
-    std::expected<std::size_t, PortError> read(std::span<std::uint8_t> buffer,
-                                                  std::chrono::microseconds max_wait) override;
+    std::expected<std::size_t, PortError> read(std::span<std::uint8_t> buffer, std::chrono::microseconds max_wait,
+                                               int wake_fd) override;
     std::expected<void, CommandError> send(std::span<const std::uint8_t> frame, std::uint8_t command,
                                            StateMutex& state) override;
     [[nodiscard]] bool output_pending() const override { return false; }

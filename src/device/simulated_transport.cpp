@@ -5,7 +5,7 @@
 namespace rx20::device {
 
 std::expected<std::size_t, PortError> SimulatedTransport::read(std::span<std::uint8_t> buffer,
-                                                                  std::chrono::microseconds) {
+                                                               std::chrono::microseconds, int) {
     return simulator_.read(buffer);
 }
 

@@ -15,8 +15,8 @@ public:
 
     explicit SimulatedTransport(Simulator simulator) : simulator_(std::move(simulator)) {}
 
-    std::expected<std::size_t, PortError> read(std::span<std::uint8_t> buffer,
-                                                  std::chrono::microseconds max_wait) override;
+    std::expected<std::size_t, PortError> read(std::span<std::uint8_t> buffer, std::chrono::microseconds max_wait,
+                                               int wake_fd) override;
     std::expected<void, CommandError> send(std::span<const std::uint8_t> frame, std::uint8_t command,
                                            StateMutex& state) override;
     [[nodiscard]] bool output_pending() const override { return simulator_.output_pending(); }

@@ -21,10 +21,10 @@ public:
     virtual ~Transport() = default;
 
     // One read: the number of bytes placed at the start of `buffer`, 0 when none arrived. A port
-    // waits at most its read time-out, or `max_wait` when shorter; the simulator never waits and
-    // never fails.
+    // waits at most its read time-out, or `max_wait` when shorter, and no longer than until
+    // `wake_fd` (if not -1) polls readable; the simulator never waits and never fails.
     virtual std::expected<std::size_t, PortError> read(std::span<std::uint8_t> buffer,
-                                                          std::chrono::microseconds max_wait) = 0;
+                                                       std::chrono::microseconds max_wait, int wake_fd) = 0;
 
     // Hands one encoded request of `command` to the module; the error is the job's reply.
     virtual std::expected<void, CommandError> send(std::span<const std::uint8_t> frame, std::uint8_t command,

@@ -102,15 +102,18 @@ private:
     [[nodiscard]] bool stopping() const { return stop_.load(); }
 
     // False when the read failed and the worker is to end.
+    // A job that arrives meanwhile ends the idle read or pause early, so that it is taken at once.
     bool idle_step() {
         transport_.idle_turn(state_);
-        auto count = read_once(unbounded_wait);
+        auto count = read_once(unbounded_wait, jobs_.ready_fd());
         if (!count) {
             log_error(std::nullopt, port_error(count.error()).message);
             return false;
         }
         hand_over_unmatched(*count);
-        pause(transport_.idle_pause());
+        if (const auto idle_pause = transport_.idle_pause(); idle_pause > std::chrono::milliseconds::zero()) {
+            jobs_.wait_for_job(idle_pause);
+        }
         return true;
     }
 
@@ -273,9 +276,9 @@ private:
         return Reply(std::move(*result));
     }
 
-    std::expected<std::size_t, PortError> read_once(std::chrono::microseconds max_wait) {
+    std::expected<std::size_t, PortError> read_once(std::chrono::microseconds max_wait, int wake_fd = -1) {
         buffer_.fill(0);
-        return transport_.read(buffer_, max_wait);
+        return transport_.read(buffer_, max_wait, wake_fd);
     }
 
     std::vector<DecodedItem> decode(std::size_t count) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include "device/job_queue.hpp"
 
@@ -61,6 +62,24 @@ TEST(JobQueue, ReleasedSenderClosesTheQueueOnceItIsEmpty) {
     auto closed = receiver.try_receive();
     ASSERT_FALSE(closed);
     EXPECT_EQ(closed.error(), ReceiveRefusal::closed);
+}
+
+bool polls_ready(const JobReceiver& receiver) {
+    pollfd ready{.fd = receiver.ready_fd(), .events = POLLIN, .revents = 0};
+    return ::poll(&ready, 1, 0) == 1;
+}
+
+TEST(JobQueue, ReadyDescriptorPollsReadableExactlyWhileJobsWait) {
+    auto [sender, receiver] = new_job_queue();
+    ASSERT_GE(receiver.ready_fd(), 0);
+    EXPECT_FALSE(polls_ready(receiver));
+    ASSERT_TRUE(sender.try_send(job_for(1)));
+    ASSERT_TRUE(sender.try_send(job_for(2)));
+    EXPECT_TRUE(polls_ready(receiver));
+    ASSERT_TRUE(receiver.try_receive());
+    EXPECT_TRUE(polls_ready(receiver)) << "one job still waits";
+    ASSERT_TRUE(receiver.try_receive());
+    EXPECT_FALSE(polls_ready(receiver));
 }
 
 }  // namespace
