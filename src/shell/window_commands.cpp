@@ -15,7 +15,6 @@ std::expected<int, std::string> integer_argument(const nlohmann::json& arguments
     return found->get<int>();
 }
 
-
 // Null for a done operation, else its refusal.
 std::expected<nlohmann::json, std::string> nothing_or(const std::expected<void, std::string>& outcome) {
     if (!outcome) {
@@ -73,10 +72,17 @@ std::expected<nlohmann::json, std::string> WindowCommands::run_window(std::strin
         window_.set_title(title->get<std::string>());
         return nullptr;
     }
-    if (command == "minimize") window_.minimize();
-    else if (command == "unminimize") window_.unminimize();
-    else if (command == "toggle_maximize") window_.toggle_maximize();
-    else if (command == "close") window_.close();
+    if (command == "minimize") {
+        window_.minimize();
+    } else if (command == "unminimize") {
+        window_.unminimize();
+    } else if (command == "toggle_maximize") {
+        window_.toggle_maximize();
+    } else if (command == "close") {
+        window_.close();  // after this answer: the window closes on the next loop iteration
+    } else {
+        return std::unexpected("Command window:" + std::string{command} + " not found");
+    }
     return nullptr;
 }
 

@@ -26,8 +26,15 @@ const session = await driver.newSession(binary, 'rx20-kivrel');
 const program = Number(readFileSync(`/proc/${driver.process.pid}/task/${driver.process.pid}/children`, 'utf8').trim());
 // Wall-clock start of the program, from its start tick relative to this process's own.
 const programStart = performance.timeOrigin + ((Number(stat(program)[19]) - Number(stat(process.pid)[19])) * 1000) / ticksPerSecond;
-await session.evaluate('async () => window.__RX20__.invoke("get_snapshot", {})');
-console.log(`start to first answered get_snapshot (through WebDriver): ${(Date.now() - programStart).toFixed(0)} ms`);
+const page = await session.evaluate(`async () => {
+  const asked = performance.now();
+  await window.__RX20__.invoke('get_snapshot', {});
+  const [navigation] = performance.getEntriesByType('navigation');
+  return { origin: performance.timeOrigin, loaded: navigation.domContentLoadedEventEnd, asked, answered: performance.now() };
+}`);
+const offset = (ms) => `${(page.value.origin + ms - programStart).toFixed(0)} ms`;
+console.log(`program start to page navigation start: ${offset(0)}, to DOMContentLoaded: ${offset(page.value.loaded)}`);
+console.log(`program start to get_snapshot asked through WebDriver: ${offset(page.value.asked)}, answered: ${offset(page.value.answered)}`);
 
 const config = { port: '', baudRate: 115200, address: 0, timeoutMs: 1500, simulation: true };
 await session.evaluate('async (config) => window.__RX20__.invoke("connect_device", { config })', config);
