@@ -248,5 +248,19 @@ TEST(Service, PoisonedStateFailsEveryOperationWithTheRestartText) {
     EXPECT_EQ(connected.error().message, restart);
 }
 
+TEST(Service, StateFoundPoisonedDuringAnAnswerWaitEndsTheJobWithInternalError) {
+    Service service;
+    ASSERT_TRUE(service.connect(simulation(15000)));
+    with_state(service.state(), [](DeviceState& s) { s.simulationCardPresent = false; });
+    auto running = execute_async(service, request(command::read_card_number));
+    ASSERT_TRUE(eventually([&] { return !entries_with(service.state(), "发送 读卡号").empty(); }));
+    try {
+        auto guard = service.state()->lock().value();
+        throw std::runtime_error("fault inside the locked state");
+    } catch (const std::runtime_error&) {
+    }
+    expect_error(running.get(), "internal_error", "内部状态锁异常，请重新启动程序");
+}
+
 }  // namespace
 }  // namespace rx20::device::testing

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fstream>
+#include <stdexcept>
 #include <functional>
 
 #include "device/answer_handler.hpp"
@@ -436,6 +437,46 @@ TEST_F(PortWorker, UnplugWhileWaitingFailsReadsAsSerialErrorsAndOthersAsUncertai
         EXPECT_FALSE(is_connected(link.state())) << "a closing reply finds the connection already closed";
         EXPECT_EQ(log_entries(link.state()).back().message, c.message);
     }
+}
+
+// A line whose reads fail in a way no real port does: by throwing.
+class ThrowingTransport final : public Transport {
+public:
+    std::expected<std::size_t, PortError> read(std::span<std::uint8_t>, std::chrono::microseconds, int) override {
+        throw std::runtime_error("unexpected fault");
+    }
+    std::expected<void, CommandError> send(std::span<const std::uint8_t>, std::uint8_t, StateMutex&) override {
+        return {};
+    }
+    [[nodiscard]] bool output_pending() const override { return false; }
+    void idle_turn(StateMutex&) override {}
+    std::expected<void, CommandError> before_answer_read(StateMutex&) override { return {}; }
+    [[nodiscard]] std::chrono::milliseconds idle_pause() const override { return {}; }
+    [[nodiscard]] std::chrono::milliseconds answer_pause() const override { return {}; }
+};
+
+TEST(WorkerMain, FaultEscapingTheLoopIsLoggedClosesTheConnectionAndLosesNoReply) {
+    auto state = std::make_shared<StateMutex>();
+    with_state(state, [](DeviceState& s) { s.connection.connected = true; });
+    auto [sender, receiver] = new_job_queue();
+    std::promise<Reply> promise;
+    std::future<Reply> reply = promise.get_future();
+    ASSERT_TRUE(sender.try_send(Job{request(command::read_card_number), std::move(promise)}));
+
+    worker_main(WorkerInput{.jobs = std::move(receiver),
+                            .stop = std::make_shared<std::atomic<bool>>(false),
+                            .state = state,
+                            .transport = std::make_unique<ThrowingTransport>(),
+                            .response_timeout = std::chrono::milliseconds(1000)});
+
+    EXPECT_THROW(reply.get(), std::future_error) << "the caller learns that its reply is lost";
+    EXPECT_FALSE(is_connected(state));
+    const LogEntry last = log_entries(state).back();
+    EXPECT_EQ(last.message, "串口工作线程异常，连接已关闭");
+    EXPECT_EQ(last.level, "error");
+    auto offered = sender.try_send(Job{request(command::read_card_number), {}});
+    ASSERT_FALSE(offered);
+    EXPECT_EQ(offered.error(), SendRefusal::closed);
 }
 
 }  // namespace
