@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Runs the real-window suite: a virtual X display with openbox as window manager, WebKitWebDriver
 # and the test build of the program.
-# Usage: tests/e2e/run.sh <rx20-kivrel-webdriver binary> [artefact folder]
+# Usage: tests/e2e/run.sh <rx20-kivrel-webdriver binary> [artefact folder] [rx20-kivrel binary]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 export RX20_WEBDRIVER_BINARY=$1
 export RX20_E2E_ARTEFACTS=${2:-$(mktemp -d)}
+export RX20_PRODUCT_BINARY=${3:-}
 mkdir -p "$RX20_E2E_ARTEFACTS"
 exec xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   openbox >/dev/null 2>&1 &

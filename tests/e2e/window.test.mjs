@@ -36,6 +36,19 @@ async function until(probe, what) {
   throw new Error(`gave up waiting for ${what}`);
 }
 
+// The next line the fake module prints, within 10 s.
+async function nextLine(lines, what) {
+  let timer;
+  const timeout = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`gave up waiting for ${what}`)), 10_000);
+  });
+  try {
+    return (await Promise.race([lines.next(), timeout])).value;
+  } finally {
+    clearTimeout(timer);
+  }
+}
+
 // The program that WebKitWebDriver started: its one child process.
 function programPid(driver) {
   const children = readFileSync(`/proc/${driver.process.pid}/task/${driver.process.pid}/children`, 'utf8');
@@ -234,6 +247,17 @@ describe('the program window', () => {
   });
 });
 
+describe('the product build', () => {
+  it('refuses to be driven by WebDriver', { skip: !process.env.RX20_PRODUCT_BINARY }, async () => {
+    const driver = await Driver.start();
+    try {
+      await assert.rejects(driver.newSession(process.env.RX20_PRODUCT_BINARY, 'rx20-kivrel'), /session not created/);
+    } finally {
+      driver.stop();
+    }
+  });
+});
+
 describe('closing while connected to a module', () => {
   let driver;
   let module;
@@ -252,7 +276,7 @@ describe('closing while connected to a module', () => {
     writeFileSync(pidFile, '');
     module = spawn('python3', [path.join(here, 'fake_module.py'), pidFile], { stdio: ['ignore', 'pipe', 'inherit'] });
     const lines = createInterface({ input: module.stdout })[Symbol.asyncIterator]();
-    const port = (await lines.next()).value;
+    const port = await nextLine(lines, 'the terminal');
 
     const session = await openWindow(driver);
     const pid = programPid(driver);
@@ -262,10 +286,10 @@ describe('closing while connected to a module', () => {
     const config = { port, baudRate: 115200, address: 0, timeoutMs: 1500, simulation: false };
     const connected = await invoke(session, 'connect_device', { config });
     assert.equal(connected.value?.connected, true, JSON.stringify(connected));
-    assert.deepEqual((await lines.next()).value, 'request 0x31');
+    assert.equal(await nextLine(lines, 'the settings request'), 'request 0x31');
 
     await session.execute('setTimeout(() => window.__RX20__.close(), 50); return null;');
-    assert.equal((await lines.next()).value, 'hangup running');
+    assert.equal(await nextLine(lines, 'the hang-up'), 'hangup running');
     await until(() => !running(pid), 'the program to end');
   });
 });
