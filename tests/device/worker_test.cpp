@@ -9,6 +9,8 @@
 #include <functional>
 
 #include "device/answer_handler.hpp"
+#include "device/serial_port.hpp"
+#include "device/serial_transport.hpp"
 #include "device/worker.hpp"
 #include "support/connections.hpp"
 
@@ -477,6 +479,41 @@ TEST(WorkerMain, FaultEscapingTheLoopIsLoggedClosesTheConnectionAndLosesNoReply)
     auto offered = sender.try_send(Job{request(command::read_card_number), {}});
     ASSERT_FALSE(offered);
     EXPECT_EQ(offered.error(), SendRefusal::closed);
+}
+
+TEST(WorkerMain, StopDuringTheQuietLineCheckCancelsTheJobUnsent) {
+    PtyModule module;
+    auto port = SerialPort::open(module.port_name());
+    ASSERT_TRUE(port) << port.error().text;
+    module.start_reporting(frame_bytes(0x00, 0x90, card_payload(first_uid)));
+    auto state = std::make_shared<StateMutex>();
+    with_state(state, [](DeviceState& s) { s.connection.connected = true; });
+    auto [sender, receiver] = new_job_queue();
+    std::promise<Reply> promise;
+    std::future<Reply> reply = promise.get_future();
+    ASSERT_TRUE(sender.try_send(Job{request(command::read_card_number), std::move(promise)}));
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+
+    // The job waits before the thread starts, so the worker's first step takes it: every report
+    // logged from then on was read by its quiet-line check.
+    std::thread worker(worker_main, WorkerInput{.jobs = std::move(receiver),
+                                                .stop = stop,
+                                                .state = state,
+                                                .transport = std::make_unique<SerialTransport>(std::move(*port)),
+                                                .response_timeout = std::chrono::milliseconds(1000)});
+    const bool reading = eventually([&] { return has_entry(state, "主动上报 · 读卡号：成功"); });
+    stop->store(true);
+    worker.join();
+    module.stop_reporting();
+    ASSERT_TRUE(reading);
+
+    expect_error(reply.get(), "disconnected", "操作已随断开连接取消");
+    EXPECT_TRUE(module.requests().empty());
+    with_state(state, [](DeviceState& s) {
+        EXPECT_EQ(s.stats.tx, 0u);
+        EXPECT_FALSE(s.connection.connected);
+        EXPECT_EQ(s.logs.entries().back().message, "操作已随断开连接取消");
+    });
 }
 
 }  // namespace

@@ -117,10 +117,7 @@ void PtyModule::run() {
                 changed_.notify_all();
             }
         }
-        if (pair_.far_end() < 0) {
-            std::this_thread::sleep_for(turn);
-            continue;
-        }
+        // A hung-up line (descriptor -1) makes the poll a plain pause; writes to it are lost.
         pollfd descriptor{.fd = pair_.far_end(), .events = POLLIN, .revents = 0};
         if (::poll(&descriptor, 1, static_cast<int>(reporting() ? report_turn_time.count() : turn.count())) > 0) {
             const ssize_t count = ::read(pair_.far_end(), buffer.data(), buffer.size());
