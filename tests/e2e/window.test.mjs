@@ -147,6 +147,22 @@ describe('the program window', () => {
     assert.deepEqual(outcome, { rejected: "The call does not carry this program's invoke key." });
   });
 
+  it('gives sub-frames no bridge and refuses their calls', async () => {
+    const outcome = await session.evaluate(`async () => {
+      const frame = document.createElement('iframe');
+      frame.src = '/index.html';
+      const loaded = new Promise((resolve) => { frame.onload = resolve; });
+      document.body.append(frame);
+      await loaded;
+      const inner = frame.contentWindow;
+      const raw = await inner.webkit.messageHandlers.rx20.postMessage(JSON.stringify({ cmd: 'get_snapshot', args: {} }))
+        .then(() => 'answered', (error) => error.message);
+      frame.remove();
+      return { bridge: inner.__RX20__ !== undefined, raw };
+    }`);
+    assert.deepEqual(outcome, { value: { bridge: false, raw: "The call does not carry this program's invoke key." } });
+  });
+
   it('refuses window commands outside the capability', async () => {
     const before = await session.command('GET', '/window/rect');
     for (const [name, args] of [['window:set_size', { width: 950, height: 700 }], ['window:set_title', { title: 'x' }]]) {
