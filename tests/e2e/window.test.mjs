@@ -120,6 +120,21 @@ describe('the program window', () => {
     assert.deepEqual(outcome, { value: { ran: false, color: 'rgb(1, 2, 3)' } });
   });
 
+  it('serves only embedded files and allows the page no network connection', async () => {
+    const outcome = await session.evaluate(`async () => {
+      const load = (src) => new Promise((resolve) => {
+        const image = new Image();
+        image.onload = () => resolve('loaded');
+        image.onerror = () => resolve('refused');
+        image.src = src;
+      });
+      const icon = document.querySelector('link[rel=icon][type="image/svg+xml"]').getAttribute('href');
+      const fetched = await fetch('/index.html').then(() => 'fetched', () => 'refused');
+      return { icon: await load(icon), missing: await load('/assets/missing.png'), upper: await load(icon.toUpperCase()), fetched };
+    }`);
+    assert.deepEqual(outcome, { value: { icon: 'loaded', missing: 'refused', upper: 'refused', fetched: 'refused' } });
+  });
+
   it('answers get_snapshot with the fresh-start snapshot', async () => {
     const { value } = await invoke(session, 'get_snapshot');
     assert.deepEqual(value, {
