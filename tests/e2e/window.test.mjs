@@ -156,6 +156,17 @@ describe('the program window', () => {
     }
   });
 
+  it('passes command errors through as they came, on an interface the page cannot replace', async () => {
+    assert.deepEqual(await invoke(session, 'simulate_next_card'), {
+      rejected: { code: 'not_simulation', message: '此操作需要连接模拟设备' },
+    });
+    const sealed = await session.execute(`const shell = window.__RX20__;
+      try { window.__RX20__ = {}; } catch { /* strict pages throw */ }
+      try { shell.invoke = null; } catch { /* frozen */ }
+      return window.__RX20__ === shell && Object.isFrozen(shell) && typeof shell.invoke === 'function' && shell.inShell;`);
+    assert.equal(sealed, true);
+  });
+
   it('refuses a call that does not carry the invoke key', async () => {
     const outcome = await session.evaluate(`async () =>
       window.webkit.messageHandlers.rx20.postMessage(JSON.stringify({ key: 'guess', cmd: 'get_snapshot', args: {} }))`);
