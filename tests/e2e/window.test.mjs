@@ -313,7 +313,7 @@ describe('closing while connected to a module', () => {
     driver?.stop();
   });
 
-  it('keeps local storage from the last run and closes the port before the process ends', async () => {
+  it('keeps local storage from the last run and, with a command in flight, closes the port before the process ends', async () => {
     const pidFile = path.join(home, 'program.pid');
     writeFileSync(pidFile, '');
     module = spawn('python3', [path.join(here, 'fake_module.py'), pidFile], { stdio: ['ignore', 'pipe', 'inherit'] });
@@ -325,11 +325,15 @@ describe('closing while connected to a module', () => {
     writeFileSync(pidFile, String(pid));
     assert.equal(await session.execute('return localStorage.getItem("rx20.e2e")'), 'kept');
 
-    const config = { port, baudRate: 115200, address: 0, timeoutMs: 1500, simulation: false };
+    const config = { port, baudRate: 115200, address: 0, timeoutMs: 8000, simulation: false };
     const connected = await invoke(session, 'connect_device', { config });
     assert.equal(connected.value?.connected, true, JSON.stringify(connected));
     assert.equal(await nextLine(lines, 'the settings request'), 'request 0x31');
 
+    // A card read that the module never answers is still waiting when the window closes.
+    await session.execute(`window.__RX20__.invoke('execute_command', { request: { command: 16, parameters: [] } });
+      return null;`);
+    assert.equal(await nextLine(lines, 'the card read'), 'request 0x10');
     await session.execute('setTimeout(() => window.__RX20__.close(), 50); return null;');
     assert.equal(await nextLine(lines, 'the hang-up'), 'hangup running');
     await until(() => !running(pid), 'the program to end');
