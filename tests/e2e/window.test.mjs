@@ -98,6 +98,8 @@ describe('the program window', () => {
   it('reports the program as the WebDriver browser and shows the embedded page', async () => {
     assert.equal(session.capabilities.browserName, 'rx20-kivrel');
     assert.equal(await session.command('GET', '/url'), 'rx20://localhost/index.html');
+    // Centred on the 1600 x 1000 screen of run.sh.
+    assert.deepEqual(await shellCall(session, 'outerPosition'), { value: { x: 160, y: 90 } });
     await until(() => session.execute('return document.getElementById("root").childElementCount > 0'), 'the app');
   });
 
