@@ -32,7 +32,11 @@ std::string invalid_value(const Json& value, std::string_view expected) {
 }
 
 // Integers only: 16.0 and 1e1 are floating-point numbers to the parser and are refused as such.
+// The parser keeps -0 as a signed integer; its value, 0, is in range.
 Read<std::uint64_t> read_unsigned(const Json& value, std::uint64_t max, std::string_view expected) {
+    if (value.is_number_integer() && !value.is_number_unsigned() && value.get<std::int64_t>() == 0) {
+        return 0;
+    }
     if (value.is_number_unsigned()) {
         const auto number = value.get<std::uint64_t>();
         if (number > max) {

@@ -23,6 +23,11 @@ TEST(ArgumentReaders, RequestDefaultsAndForms) {
     request = deserialize_command_request(Json::parse(R"({"parameters":[0],"Command":1,"command":17,"x":null})"));
     ASSERT_TRUE(request) << request.error();
     EXPECT_EQ(*request, (device::CommandRequest{17, {0}, false}));
+
+    // -0 is an integer without fraction or exponent whose value is 0
+    request = deserialize_command_request(Json::parse(R"({"command":-0,"parameters":[-0,1]})"));
+    ASSERT_TRUE(request) << request.error();
+    EXPECT_EQ(*request, (device::CommandRequest{0, {0, 1}, false}));
 }
 
 TEST(ArgumentReaders, ConfigDefaultsAndForms) {
