@@ -70,6 +70,7 @@ MainWindow::MainWindow(const WindowSettings& settings, std::span<const unsigned 
     g_signal_connect(view_, "motion-notify-event", G_CALLBACK(on_motion), this);
     g_signal_connect(window_, "configure-event", G_CALLBACK(on_configure), this);
     g_signal_connect(window_, "window-state-event", G_CALLBACK(on_window_state), this);
+    g_signal_connect(view_, "notify::title", G_CALLBACK(on_title), this);
 }
 
 void MainWindow::show() {
@@ -149,6 +150,13 @@ gboolean MainWindow::on_window_state(GtkWidget*, GdkEventWindowState* event, gpo
         window.on_state_change_();
     }
     return FALSE;
+}
+
+void MainWindow::on_title(WebKitWebView* view, GParamSpec*, gpointer self) {
+    const char* title = webkit_web_view_get_title(view);
+    if (title != nullptr && *title != '\0') {
+        gtk_window_set_title(static_cast<MainWindow*>(self)->window_, title);
+    }
 }
 
 bool MainWindow::is_maximized() const { return gtk_window_is_maximized(window_) != FALSE; }

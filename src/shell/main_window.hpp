@@ -54,6 +54,8 @@ private:
     static gboolean on_motion(GtkWidget*, GdkEventMotion* event, gpointer self);
     static gboolean on_configure(GtkWidget*, GdkEventConfigure* event, gpointer self);
     static gboolean on_window_state(GtkWidget*, GdkEventWindowState* event, gpointer self);
+    // The window title follows the page's title; an empty one leaves it as it was.
+    static void on_title(WebKitWebView* view, GParamSpec*, gpointer self);
     [[nodiscard]] std::optional<GdkWindowEdge> edge_at(double x, double y) const;
 
     GtkWindow* window_;

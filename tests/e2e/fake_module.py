@@ -1,16 +1,20 @@
 #!/usr/bin/env python3
 """A reader module at the far end of a pseudo-terminal.
 
-Prints the terminal's path, answers "read all settings" (0x31) with a 27-byte settings payload,
-and when the program lets go of the terminal prints whether the program was still running then.
-Usage: fake_module.py <pid-file>
+Prints the terminal's path, answers "read all settings" (0x31) with a 27-byte settings payload and,
+when given a card UID, "read card number" (0x10) with that card; when the program lets go of the
+terminal prints whether the program was still running then.
+Usage: fake_module.py <pid-file> [card UID as 8 hex digits]
 """
 import os
 import select
 import sys
 import time
 
+READ_CARD_NUMBER = 0x10
 READ_ALL_SETTINGS = 0x31
+STATUS_OK = 0
+ATQA = [0x04, 0x00]
 
 
 def frame(address, command, payload):
@@ -25,6 +29,10 @@ def frame(address, command, payload):
 def settings_payload(address):
     baud = (115200).to_bytes(4, "little")
     return [0, address, *baud, 0, 0, 0, 0, 0, 0, *([0xFF] * 12), 0, 0, 0]
+
+
+def card_payload(uid):
+    return [STATUS_OK, *ATQA, *uid]
 
 
 def requests(buffer):
@@ -52,6 +60,7 @@ def process_running(pid):
 
 def main():
     pid_file = sys.argv[1]
+    card = bytes.fromhex(sys.argv[2]) if len(sys.argv) > 2 else None
     master, slave = os.openpty()
     print(os.ttyname(slave), flush=True)
     os.close(slave)
@@ -77,6 +86,8 @@ def main():
             print("request", hex(command), flush=True)
             if command == READ_ALL_SETTINGS:
                 os.write(master, frame(address, command | 0x80, settings_payload(address)))
+            elif command == READ_CARD_NUMBER and card is not None:
+                os.write(master, frame(address, command | 0x80, card_payload(card)))
 
 
 main()

@@ -5,6 +5,7 @@ import { once } from 'node:events';
 import net from 'node:net';
 
 const requestTimeoutMs = 20_000;
+const elementKey = 'element-6066-11e4-a52e-4f735466cecf';
 
 async function freePort() {
   const server = net.createServer();
@@ -93,6 +94,36 @@ export class Session {
       (${body})(...Array.from(arguments).slice(0, -1)).then(
         (value) => done({ value }), (error) => done({ rejected: error instanceof Error ? error.message : error }));`;
     return this.command('POST', '/execute/async', { script, args });
+  }
+
+  // The first element that an XPath expression matches, or null while there is none.
+  async find(xpath) {
+    try {
+      return (await this.command('POST', '/element', { using: 'xpath', value: xpath }))[elementKey];
+    } catch (error) {
+      if (error.webdriver?.error === 'no such element') return null;
+      throw error;
+    }
+  }
+
+  click(element) {
+    return this.command('POST', `/element/${element}/click`, {});
+  }
+
+  type(element, text) {
+    return this.command('POST', `/element/${element}/value`, { text });
+  }
+
+  text(element) {
+    return this.command('GET', `/element/${element}/text`);
+  }
+
+  property(element, name) {
+    return this.command('GET', `/element/${element}/property/${name}`);
+  }
+
+  rect(element) {
+    return this.command('GET', `/element/${element}/rect`);
   }
 
   screenshot() {

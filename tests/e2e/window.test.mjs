@@ -57,11 +57,19 @@ function programPid(driver) {
 
 const running = (pid) => existsSync(`/proc/${pid}`) && !/\) [ZX]/.test(readFileSync(`/proc/${pid}/stat`, 'utf8'));
 
-// The window manager's state of the program's window (not of GTK's hidden leader window).
-function windowState() {
+// The program's window as the window manager knows it (not GTK's hidden leader window).
+function programWindow() {
   const ids = execFileSync('xdotool', ['search', '--classname', 'rx20-kivrel'], { encoding: 'utf8' }).trim().split('\n');
-  const states = ids.map((id) => execFileSync('xprop', ['-id', id, 'WM_STATE', '_NET_WM_STATE'], { encoding: 'utf8' }));
-  return states.find((state) => state.includes('window state:'));
+  return ids.find((id) => execFileSync('xprop', ['-id', id, 'WM_STATE'], { encoding: 'utf8' }).includes('window state:'));
+}
+
+// The window manager's state of the program's window.
+const windowState = () => execFileSync('xprop', ['-id', programWindow(), 'WM_STATE', '_NET_WM_STATE'], { encoding: 'utf8' });
+
+// The title the window manager shows for the program's window.
+function windowTitle() {
+  const line = execFileSync('xprop', ['-id', programWindow(), '_NET_WM_NAME'], { encoding: 'utf8' });
+  return JSON.parse(line.slice(line.indexOf('"')));
 }
 
 // Presses the primary button at (x, y), moves by each offset in turn, and releases.
@@ -339,5 +347,161 @@ describe('closing while connected to a module', () => {
     await session.execute('setTimeout(() => window.__RX20__.close(), 50); return null;');
     assert.equal(await nextLine(lines, 'the hang-up'), 'hangup running');
     await until(() => !running(pid), 'the program to end');
+  });
+});
+
+describe('a user at the window, with a module on a pseudo-terminal', () => {
+  // The module sends the UID bytes 5A 17 C0 DE; the program reads them as a little-endian number.
+  const cardBytes = '5A17C0DE';
+  const cardShown = '卡号 DEC0175A · 3737130842';
+  const enterKey = '\uE007';
+  let driver;
+  let module;
+  let lines;
+  let port;
+  let session;
+  let pid;
+
+  // The control that `xpath` names, once it is there and enabled.
+  const control = (xpath, what = xpath) =>
+    until(async () => {
+      const element = await session.find(xpath);
+      return element && !(await session.property(element, 'disabled')) && element;
+    }, what);
+  const press = async (xpath, what) => session.click(await control(xpath, what));
+  // Until the style sheet lands, the page heading overlaps the lower half of the top bar, so a click at
+  // the centre of a window button lands on the heading: those buttons are pressed from the keyboard.
+  const pressKey = async (xpath, what) => session.type(await control(xpath, what), enterKey);
+  const button = (label) => `//button[@aria-label="${label}" or normalize-space()="${label}"]`;
+  const shownText = async (xpath) => {
+    const element = await session.find(xpath);
+    return element ? session.text(element) : null;
+  };
+  const waitForText = async (xpath, expected, what) => {
+    let text = null;
+    const matches = () => (expected instanceof RegExp ? expected.test(text ?? '') : text === expected);
+    await until(async () => {
+      text = await shownText(xpath);
+      return matches();
+    }, what).catch((error) => {
+      throw new Error(`${error.message}; last shown: ${JSON.stringify(text)}`);
+    });
+    return text;
+  };
+  const toast = (message) => waitForText('//div[contains(concat(" ", @class, " "), " toast ")]/span', message, `the toast ${message}`);
+  const logRows = (direction) =>
+    session.execute(`return document.querySelectorAll('.log-table tr[data-direction="${direction}"]').length`);
+  const showPage = async (label) => {
+    await press(`//nav//button[contains(@class, "nav-item") and normalize-space()="${label}"]`, `the page ${label}`);
+    await waitForText('//h1', label, `the heading ${label}`);
+  };
+
+  before(async () => {
+    const pidFile = path.join(home, 'user-program.pid');
+    writeFileSync(pidFile, '');
+    module = spawn('python3', [path.join(here, 'fake_module.py'), pidFile, cardBytes], { stdio: ['ignore', 'pipe', 'inherit'] });
+    lines = createInterface({ input: module.stdout })[Symbol.asyncIterator]();
+    port = await nextLine(lines, 'the terminal');
+    driver = await Driver.start();
+    session = await openWindow(driver);
+    pid = programPid(driver);
+    writeFileSync(pidFile, String(pid));
+  });
+
+  after(async () => {
+    await session?.quit();
+    module?.kill();
+    driver?.stop();
+  });
+
+  it('connects from the connection panel to a port typed by hand and picked from the list', async () => {
+    const kind = await control('//select[option[@value="serial"]]', 'the connection kind');
+    await session.click(await session.find('//select/option[@value="simulation"]'));
+    await control('//select[option[@value="1"]]', 'the simulated product choice');
+    await session.click(await session.find('//select/option[@value="serial"]'));
+    assert.equal(await session.property(kind, 'value'), 'serial');
+
+    await press(button('手动输入'));
+    await session.type(await control('//input[@aria-label="手动串口"]', 'the port input'), port);
+    await press(button('返回列表'));
+    await press('//button[@role="combobox" and @aria-label="串口"]', 'the port trigger');
+    const typed = `//li[@role="option" and .//span[normalize-space()="${port}"] and .//small[normalize-space()="未检测到 / 手动指定"]]`;
+    await press(typed, 'the typed port among the options');
+    assert.equal(await shownText('//button[@role="combobox"]'), port);
+    assert.equal(await session.find('//ul[@role="listbox"]'), null);
+
+    await press(button('连接设备'));
+    assert.equal(await nextLine(lines, 'the settings request'), 'request 0x31');
+    await toast('串口连接成功');
+    await waitForText('//*[contains(@class, "connection-badge")]', '设备在线', 'the online badge');
+    assert.equal(await shownText('//*[contains(@class, "connection-summary")]//strong'), port);
+    await waitForText(button('断开连接'), '断开连接', 'the disconnect button');
+  });
+
+  it('reads a card number with the read button, showing the toast, the card and new log entries', async () => {
+    await showPage('通信日志');
+    await control('//table[contains(@class, "log-table")]', 'the log table');
+    const sent = await logRows('tx');
+    const received = await logRows('rx');
+    await showPage('读卡工作台');
+
+    await press(button('读取卡号'));
+    assert.equal(await nextLine(lines, 'the card read'), 'request 0x10');
+    await toast('读取卡号成功');
+    await waitForText('//p[contains(@class, "last-card")]', cardShown, 'the last card');
+    execFileSync('import', ['-window', 'root', path.join(artefacts, 'window-connected.png')]);
+
+    await showPage('通信日志');
+    await until(async () => (await logRows('tx')) === sent + 1 && (await logRows('rx')) > received, 'the new log entries');
+    await showPage('读卡工作台');
+  });
+
+  it('takes its title from the page, following a language switch', async () => {
+    assert.equal(windowTitle(), '翎鹬1号 · RX-20');
+    await press('//button[contains(@class, "language-toggle")]', 'the language toggle');
+    await until(() => windowTitle() === 'Quillmot No. 1 · RX-20', 'the English title');
+    assert.equal(await session.execute('return document.title'), 'Quillmot No. 1 · RX-20');
+    await press('//button[contains(@class, "language-toggle")]', 'the language toggle');
+    await until(() => windowTitle() === '翎鹬1号 · RX-20', 'the Chinese title');
+  });
+
+  it('minimises, maximises and restores from the window controls, relabelling the maximise button', async () => {
+    // A minimised web view draws nothing, so WebDriver answers the click only once it is shown again.
+    const minimise = pressKey(button('最小化窗口'), 'the minimise button');
+    await until(() => windowState().includes('_NET_WM_STATE_HIDDEN'), 'the minimised state');
+    execFileSync('xdotool', ['windowactivate', programWindow()]);
+    await until(() => !windowState().includes('_NET_WM_STATE_HIDDEN'), 'the window shown again');
+    await minimise;
+
+    const maximised = () => /_NET_WM_STATE_MAXIMIZED_VERT.*_NET_WM_STATE_MAXIMIZED_HORZ|_HORZ.*_VERT/.test(windowState());
+    await pressKey(button('最大化窗口'));
+    await until(maximised, 'the maximised state');
+    const restore = await control(button('还原窗口'), 'the restore button');
+    assert.equal(await session.command('GET', `/element/${restore}/attribute/title`), '还原窗口');
+    assert.deepEqual(await session.command('GET', '/window/rect').then(({ width, height }) => [width, height]), [1600, 1000]);
+
+    await session.type(restore, enterKey);
+    await until(() => !maximised(), 'the restored state');
+    await control(button('最大化窗口'), 'the maximise button again');
+    assert.equal(await session.find(button('还原窗口')), null);
+  });
+
+  it('moves with a drag on the drag handle', async () => {
+    const handle = await control('//div[contains(@class, "window-drag-handle")]', 'the drag handle');
+    const { x, y, width, height } = await session.rect(handle);
+    const start = await session.command('GET', '/window/rect');
+    pointer(Math.round(start.x + x + width / 2), Math.round(start.y + y + height / 2), [[-40, 20], [-80, 40]]);
+    await until(async () => {
+      const moved = await session.command('GET', '/window/rect');
+      return moved.x === start.x - 80 && moved.y === start.y + 40;
+    }, 'the move');
+  });
+
+  it('closes with the close button: the port is let go while the program runs, then the program ends', async () => {
+    // The answer to the key press may be lost with the program that ends.
+    await pressKey(button('关闭窗口'), 'the close button').catch(() => undefined);
+    assert.equal(await nextLine(lines, 'the hang-up'), 'hangup running');
+    await until(() => !running(pid), 'the program to end');
+    session = undefined;
   });
 });
