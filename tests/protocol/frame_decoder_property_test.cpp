@@ -41,13 +41,14 @@ private:
         for (auto& byte : frame.payload) byte = any_byte();
         Bytes raw = build_frame(frame).value();
         if (damaged) {
-            std::uint8_t check = 0;
-            check ^= static_cast<std::uint8_t>(frame.payload.size() + 3) ^ frame.address ^ frame.command;
+            auto check = static_cast<std::uint8_t>(frame.payload.size() + 3);
+            check ^= frame.address;
+            check ^= frame.command;
             for (const auto byte : frame.payload) check ^= byte;
             // A wrong check byte that needs no doubling, so that the raw length stays the same.
             std::uint8_t wrong = static_cast<std::uint8_t>(check ^ static_cast<std::uint8_t>(pick(1, 255)));
             while (wrong == start_byte || wrong == check) wrong = static_cast<std::uint8_t>(wrong + 1);
-            raw.resize(raw.size() - (check == start_byte ? 2 : 1));
+            raw.erase(raw.end() - (check == start_byte ? 2 : 1), raw.end());
             raw.push_back(wrong);
             expected_.emplace_back(DecodeError{"Checksum mismatch: expected 0x" + hex_byte(check) + ", received 0x" +
                                                hex_byte(wrong)});
