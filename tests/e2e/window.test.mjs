@@ -449,6 +449,11 @@ describe('a user at the window, with a module on a pseudo-terminal', () => {
     assert.equal(await nextLine(lines, 'the card read'), 'request 0x10');
     await toast('读取卡号成功');
     await waitForText('//p[contains(@class, "last-card")]', cardShown, 'the last card');
+    // A picture of the connected window with the card read, once the page has drawn it.
+    await session.evaluate(`async () => {
+      document.querySelector('.last-card').scrollIntoView({ block: 'center' });
+      await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+    }`);
     execFileSync('import', ['-window', 'root', path.join(artefacts, 'window-connected.png')]);
 
     await showPage('通信日志');
@@ -458,10 +463,15 @@ describe('a user at the window, with a module on a pseudo-terminal', () => {
 
   it('takes its title from the page, following a language switch', async () => {
     assert.equal(windowTitle(), '翎鹬1号 · RX-20');
-    await press('//button[contains(@class, "language-toggle")]', 'the language toggle');
-    await until(() => windowTitle() === 'Quillmot No. 1 · RX-20', 'the English title');
-    assert.equal(await session.execute('return document.title'), 'Quillmot No. 1 · RX-20');
-    await press('//button[contains(@class, "language-toggle")]', 'the language toggle');
+    const toggle = '//button[contains(@class, "language-toggle")]';
+    await press(toggle, 'the language toggle');
+    try {
+      await until(() => windowTitle() === 'Quillmot No. 1 · RX-20', 'the English title');
+      assert.equal(await session.execute('return document.title'), 'Quillmot No. 1 · RX-20');
+    } finally {
+      // Back to Chinese, whose labels the next checks look for.
+      await press(toggle, 'the language toggle');
+    }
     await until(() => windowTitle() === '翎鹬1号 · RX-20', 'the Chinese title');
   });
 
