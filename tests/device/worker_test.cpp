@@ -465,11 +465,13 @@ TEST(WorkerMain, FaultEscapingTheLoopIsLoggedClosesTheConnectionAndLosesNoReply)
     std::future<Reply> reply = promise.get_future();
     ASSERT_TRUE(sender.try_send(Job{request(command::read_card_number), std::move(promise)}));
 
-    worker_main(WorkerInput{.jobs = std::move(receiver),
-                            .stop = std::make_shared<std::atomic<bool>>(false),
-                            .state = state,
-                            .transport = std::make_unique<ThrowingTransport>(),
-                            .response_timeout = std::chrono::milliseconds(1000)});
+    // On a thread of its own, as the worker names its thread and would rename the test's.
+    std::thread(worker_main, WorkerInput{.jobs = std::move(receiver),
+                                         .stop = std::make_shared<std::atomic<bool>>(false),
+                                         .state = state,
+                                         .transport = std::make_unique<ThrowingTransport>(),
+                                         .response_timeout = std::chrono::milliseconds(1000)})
+        .join();
 
     EXPECT_THROW(reply.get(), std::future_error) << "the caller learns that its reply is lost";
     EXPECT_FALSE(is_connected(state));
