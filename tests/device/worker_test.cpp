@@ -7,10 +7,9 @@
 #include <fstream>
 #include <stdexcept>
 #include <functional>
+#include <thread>
 
 #include "device/answer_handler.hpp"
-#include "device/serial_port.hpp"
-#include "device/serial_transport.hpp"
 #include "device/worker.hpp"
 #include "support/connections.hpp"
 
@@ -483,11 +482,33 @@ TEST(WorkerMain, FaultEscapingTheLoopIsLoggedClosesTheConnectionAndLosesNoReply)
     EXPECT_EQ(offered.error(), SendRefusal::closed);
 }
 
+// A line that never falls quiet: every read brings a noise byte. Its first read also raises the
+// stop flag, as a disconnect does while the worker waits for the line to fall quiet; a real line
+// cannot be kept busy on a loaded machine without gaps of 30 ms.
+class ChattyTransport final : public Transport {
+public:
+    explicit ChattyTransport(StopFlag stop) : stop_(std::move(stop)) {}
+
+    std::expected<std::size_t, PortError> read(std::span<std::uint8_t> buffer, std::chrono::microseconds,
+                                               int) override {
+        stop_->store(true);
+        buffer[0] = 0x00;
+        return 1;
+    }
+    std::expected<void, CommandError> send(std::span<const std::uint8_t>, std::uint8_t, StateMutex&) override {
+        return {};
+    }
+    [[nodiscard]] bool output_pending() const override { return false; }
+    void idle_turn(StateMutex&) override {}
+    std::expected<void, CommandError> before_answer_read(StateMutex&) override { return {}; }
+    [[nodiscard]] std::chrono::milliseconds idle_pause() const override { return {}; }
+    [[nodiscard]] std::chrono::milliseconds answer_pause() const override { return {}; }
+
+private:
+    StopFlag stop_;
+};
+
 TEST(WorkerMain, StopDuringTheQuietLineCheckCancelsTheJobUnsent) {
-    PtyModule module;
-    auto port = SerialPort::open(module.port_name());
-    ASSERT_TRUE(port) << port.error().text;
-    module.start_reporting(frame_bytes(0x00, 0x90, card_payload(first_uid)));
     auto state = std::make_shared<StateMutex>();
     with_state(state, [](DeviceState& s) { s.connection.connected = true; });
     auto [sender, receiver] = new_job_queue();
@@ -496,25 +517,22 @@ TEST(WorkerMain, StopDuringTheQuietLineCheckCancelsTheJobUnsent) {
     ASSERT_TRUE(sender.try_send(Job{request(command::read_card_number), std::move(promise)}));
     auto stop = std::make_shared<std::atomic<bool>>(false);
 
-    // The job waits before the thread starts, so the worker's first step takes it: every report
-    // logged from then on was read by its quiet-line check.
-    std::thread worker(worker_main, WorkerInput{.jobs = std::move(receiver),
-                                                .stop = stop,
-                                                .state = state,
-                                                .transport = std::make_unique<SerialTransport>(std::move(*port)),
-                                                .response_timeout = std::chrono::milliseconds(1000)});
-    const bool reading = eventually([&] { return has_entry(state, "主动上报 · 读卡号：成功"); });
-    stop->store(true);
-    worker.join();
-    module.stop_reporting();
-    ASSERT_TRUE(reading);
+    // The job waits before the thread starts, so the worker's first step takes it and its
+    // first read is that of the quiet-line check.
+    std::thread(worker_main, WorkerInput{.jobs = std::move(receiver),
+                                         .stop = stop,
+                                         .state = state,
+                                         .transport = std::make_unique<ChattyTransport>(stop),
+                                         .response_timeout = std::chrono::milliseconds(1000)})
+        .join();
 
     expect_error(reply.get(), "disconnected", "操作已随断开连接取消");
-    EXPECT_TRUE(module.requests().empty());
     with_state(state, [](DeviceState& s) {
         EXPECT_EQ(s.stats.tx, 0u);
         EXPECT_FALSE(s.connection.connected);
+        ASSERT_EQ(s.logs.entries().size(), 1u) << "nothing but the reply is logged";
         EXPECT_EQ(s.logs.entries().back().message, "操作已随断开连接取消");
+        EXPECT_EQ(s.logs.entries().back().command, command::read_card_number);
     });
 }
 
