@@ -391,6 +391,7 @@ describe('a user at the window, with a module on a pseudo-terminal', () => {
   const toast = (message) => waitForText('//div[contains(concat(" ", @class, " "), " toast ")]/span', message, `the toast ${message}`);
   const logRows = (direction) =>
     session.execute(`return document.querySelectorAll('.log-table tr[data-direction="${direction}"]').length`);
+  const maximised = () => /_NET_WM_STATE_MAXIMIZED_VERT.*_NET_WM_STATE_MAXIMIZED_HORZ|_HORZ.*_VERT/.test(windowState());
   const showPage = async (label) => {
     await press(`//nav//button[contains(@class, "nav-item") and normalize-space()="${label}"]`, `the page ${label}`);
     await waitForText('//h1', label, `the heading ${label}`);
@@ -483,7 +484,6 @@ describe('a user at the window, with a module on a pseudo-terminal', () => {
     await until(() => !windowState().includes('_NET_WM_STATE_HIDDEN'), 'the window shown again');
     await minimise;
 
-    const maximised = () => /_NET_WM_STATE_MAXIMIZED_VERT.*_NET_WM_STATE_MAXIMIZED_HORZ|_HORZ.*_VERT/.test(windowState());
     await pressKey(button('最大化窗口'));
     await until(maximised, 'the maximised state');
     const restore = await control(button('还原窗口'), 'the restore button');
@@ -493,6 +493,17 @@ describe('a user at the window, with a module on a pseudo-terminal', () => {
     await session.type(restore, enterKey);
     await until(() => !maximised(), 'the restored state');
     await control(button('最大化窗口'), 'the maximise button again');
+    assert.equal(await session.find(button('还原窗口')), null);
+  });
+
+  it('relabels the maximise button when the window manager maximises or restores the window', async () => {
+    const byDesktop = (action) => execFileSync('python3', [path.join(here, 'wm_maximise.py'), programWindow(), action]);
+    byDesktop('add');
+    await until(maximised, 'the maximised state');
+    await control(button('还原窗口'), 'the restore button');
+    byDesktop('remove');
+    await until(() => !maximised(), 'the restored state');
+    await control(button('最大化窗口'), 'the maximise button');
     assert.equal(await session.find(button('还原窗口')), null);
   });
 
