@@ -22,7 +22,7 @@ bash scripts/build.sh build/asan -DRX20_SANITIZE=address -DRX20_BUILD_DESKTOP=OF
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_suite "native tests under AddressSanitizer and UBSan" build/asan
 
-bash scripts/build.sh build/tsan -DRX20_SANITIZE=thread -DRX20_BUILD_DESKTOP=OFF -DRX20_BUILD_BENCHMARKS=OFF
+bash scripts/build.sh build/tsan --target concurrency_tests -DRX20_SANITIZE=thread -DRX20_BUILD_DESKTOP=OFF -DRX20_BUILD_BENCHMARKS=OFF
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   run_suite "worker and service tests under ThreadSanitizer" build/tsan -L concurrency
 
