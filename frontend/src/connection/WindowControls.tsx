@@ -37,13 +37,16 @@ function ShellWindowControls({ operations, onError }: WindowControlsProps & { op
         if (mounted.current) setMaximized(value);
       }, report);
     };
+    // Per run of this effect, so that a subscription arriving after its own clean-up is released.
+    let active = true;
     let unsubscribe: (() => void) | null = null;
     readMaximized();
     operations.onResized(readMaximized).then((release) => {
-      if (mounted.current) unsubscribe = release;
+      if (active) unsubscribe = release;
       else release();
     }, report);
     return () => {
+      active = false;
       mounted.current = false;
       unsubscribe?.();
     };
