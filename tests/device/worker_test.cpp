@@ -440,12 +440,9 @@ TEST_F(PortWorker, UnplugWhileWaitingFailsReadsAsSerialErrorsAndOthersAsUncertai
     }
 }
 
-// A line whose reads fail in a way no real port does: by throwing.
-class ThrowingTransport final : public Transport {
+// A test line whose writes succeed at once and that never pauses; subclasses decide what reads bring.
+class ScriptedReadTransport : public Transport {
 public:
-    std::expected<std::size_t, PortError> read(std::span<std::uint8_t>, std::chrono::microseconds, int) override {
-        throw std::runtime_error("unexpected fault");
-    }
     std::expected<void, CommandError> send(std::span<const std::uint8_t>, std::uint8_t, StateMutex&) override {
         return {};
     }
@@ -454,6 +451,14 @@ public:
     std::expected<void, CommandError> before_answer_read(StateMutex&) override { return {}; }
     [[nodiscard]] std::chrono::milliseconds idle_pause() const override { return {}; }
     [[nodiscard]] std::chrono::milliseconds answer_pause() const override { return {}; }
+};
+
+// A line whose reads fail in a way no real port does: by throwing.
+class ThrowingTransport final : public ScriptedReadTransport {
+public:
+    std::expected<std::size_t, PortError> read(std::span<std::uint8_t>, std::chrono::microseconds, int) override {
+        throw std::runtime_error("unexpected fault");
+    }
 };
 
 TEST(WorkerMain, FaultEscapingTheLoopIsLoggedClosesTheConnectionAndLosesNoReply) {
@@ -485,7 +490,7 @@ TEST(WorkerMain, FaultEscapingTheLoopIsLoggedClosesTheConnectionAndLosesNoReply)
 // A line that never falls quiet: every read brings a noise byte. Its first read also raises the
 // stop flag, as a disconnect does while the worker waits for the line to fall quiet; a real line
 // cannot be kept busy on a loaded machine without gaps of 30 ms.
-class ChattyTransport final : public Transport {
+class ChattyTransport final : public ScriptedReadTransport {
 public:
     explicit ChattyTransport(StopFlag stop) : stop_(std::move(stop)) {}
 
@@ -495,14 +500,6 @@ public:
         buffer[0] = 0x00;
         return 1;
     }
-    std::expected<void, CommandError> send(std::span<const std::uint8_t>, std::uint8_t, StateMutex&) override {
-        return {};
-    }
-    [[nodiscard]] bool output_pending() const override { return false; }
-    void idle_turn(StateMutex&) override {}
-    std::expected<void, CommandError> before_answer_read(StateMutex&) override { return {}; }
-    [[nodiscard]] std::chrono::milliseconds idle_pause() const override { return {}; }
-    [[nodiscard]] std::chrono::milliseconds answer_pause() const override { return {}; }
 
 private:
     StopFlag stop_;
