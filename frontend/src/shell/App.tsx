@@ -1,6 +1,5 @@
 import { ShieldCheck } from 'lucide-react';
-import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
-import { AppearancePage } from '../appearance/AppearancePage';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { GainEasterEgg } from '../appearance/GainEasterEgg';
 import {
   applyPreferences,
@@ -18,7 +17,6 @@ import { ConfirmDialog, type Confirmation } from '../components/ConfirmDialog';
 import { ConnectionStrip } from '../connection/ConnectionStrip';
 import { checkConnectionForm, initialConnectionForm } from '../connection/connectForm';
 import { useLanguage } from '../i18n/language';
-import { EmptyPage, LogsPlaceholder, OverviewPlaceholder } from '../pages/PlaceholderPages';
 import { commandName, emptySnapshot } from '../shared/deviceConstants';
 import { errorMessage } from '../shared/errors';
 import { createAutoReportDetector } from './autoReports';
@@ -32,6 +30,7 @@ import {
 import { autoModeRequest, gainRequest, resetTimeRequest } from './moduleRequests';
 import { createOperationRunner } from './operationRunner';
 import { pageAreaClass, pageLabel, pageNumber, type PageId } from './pages';
+import { pageTable } from './pageTable';
 import { productFaceOf, type ProductFace } from './productFace';
 import { initialSettingDrafts, modeDraftOf, type SettingDrafts } from './settingDrafts';
 import { emptyKeyInputs, type KeyInputs, type ShellServices } from './shellServices';
@@ -327,17 +326,6 @@ export function App() {
   );
 
   const shownPage: PageId = page === 'product' && !tidewhelk ? 'overview' : page;
-  const pageContent: Record<PageId, () => ReactNode> = {
-    product: () => <EmptyPage title="语音播报与启动控制，随设备就绪。" />,
-    overview: () => <OverviewPlaceholder shell={services} />,
-    memory: () => <EmptyPage title="卡片存储空间" />,
-    keys: () => <EmptyPage title="模块认证密钥" />,
-    device: () => <EmptyPage title="通信与自动方式" />,
-    logs: () => <LogsPlaceholder shell={services} />,
-    appearance: () => (
-      <AppearancePage preferences={preferences} setPreferences={setPreferences} productFace={productFace} />
-    ),
-  };
 
   const shellClasses = banner !== null ? 'app-shell product-changing' : 'app-shell';
   return (
@@ -388,7 +376,7 @@ export function App() {
             <span>{t(configurationStatus(snapshot))}</span>
           </div>
           <div className="page-content" key={shownPage}>
-            {pageContent[shownPage]()}
+            {pageTable[shownPage](services)}
           </div>
         </main>
       </div>
