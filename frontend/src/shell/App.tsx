@@ -19,6 +19,7 @@ import { checkConnectionForm, initialConnectionForm } from '../connection/connec
 import { useLanguage } from '../i18n/language';
 import { commandName, emptySnapshot } from '../shared/deviceConstants';
 import { errorMessage } from '../shared/errors';
+import { sameJson } from '../shared/sameJson';
 import { createAutoReportDetector } from './autoReports';
 import {
   fileCardData,
@@ -124,12 +125,14 @@ export function App() {
   const acceptSnapshot = useCallback(
     (next: Snapshot) => {
       if (!mounted.current) return;
+      if (!next.connection.connected) batchStop.current = true;
+      // An idle module answers the same snapshot poll after poll: nothing to draw again then.
+      if (sameJson(next, snapshotRef.current)) return;
       setSnapshot(next);
       if (detectReports(next.logs) && next.connection.connected) playReportBeep();
       setLatestBlock((current) => nextLatestBlock(current, next));
-      if (!next.connection.connected) batchStop.current = true;
     },
-    [detectReports],
+    [detectReports, snapshotRef],
   );
 
   const refreshSnapshot = useCallback(async () => acceptSnapshot(await deviceApi.snapshot()), [acceptSnapshot]);
