@@ -90,4 +90,5 @@ def main():
                 os.write(master, frame(address, command | 0x80, card_payload(card)))
 
 
-main()
+if __name__ == "__main__":
+    main()

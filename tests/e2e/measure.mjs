@@ -2,28 +2,16 @@
 // get_snapshot, memory of the program and its web processes after 60 s connected to the simulator
 // with a full log book, and their CPU time over 30 s of that idle state.
 // Usage: xvfb-run -a node tests/e2e/measure.mjs <rx20-kivrel-webdriver binary>
-import { readFileSync, readdirSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
+import { cpuTicks, family, name, programOf, pss, rss, stat, ticksPerSecond } from './processFamily.mjs';
 import { Driver } from './webdriver.mjs';
 
 const binary = process.argv[2];
-const ticksPerSecond = 100;
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-const stat = (pid) => readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
-
-function family(pid) {
-  const children = readdirSync(`/proc/${pid}/task`).flatMap((task) =>
-    readFileSync(`/proc/${pid}/task/${task}/children`, 'utf8').trim().split(/\s+/).filter(Boolean).map(Number));
-  return [pid, ...children.flatMap(family)];
-}
-
-const name = (pid) => readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
-const pss = (pid) => Number(/Pss:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'))[1]);
-const rss = (pid) => Number(/VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'))[1]);
-const cpuTicks = (pid) => Number(stat(pid)[11]) + Number(stat(pid)[12]);
 
 const driver = await Driver.start();
 const session = await driver.newSession(binary, 'rx20-kivrel');
-const program = Number(readFileSync(`/proc/${driver.process.pid}/task/${driver.process.pid}/children`, 'utf8').trim());
+const program = programOf(driver);
 // Wall-clock start of the program, from its start tick relative to this process's own.
 const programStart = performance.timeOrigin + ((Number(stat(program)[19]) - Number(stat(process.pid)[19])) * 1000) / ticksPerSecond;
 const page = await session.evaluate(`async () => {

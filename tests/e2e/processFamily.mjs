@@ -1,0 +1,21 @@
+// Readings of a process and its descendants from /proc, for the by-hand window figures.
+import { readFileSync, readdirSync } from 'node:fs';
+
+export const ticksPerSecond = 100;
+
+export const stat = (pid) => readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
+
+export function family(pid) {
+  const children = readdirSync(`/proc/${pid}/task`).flatMap((task) =>
+    readFileSync(`/proc/${pid}/task/${task}/children`, 'utf8').trim().split(/\s+/).filter(Boolean).map(Number));
+  return [pid, ...children.flatMap(family)];
+}
+
+export const name = (pid) => readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
+export const pss = (pid) => Number(/Pss:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'))[1]);
+export const rss = (pid) => Number(/VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'))[1]);
+export const cpuTicks = (pid) => Number(stat(pid)[11]) + Number(stat(pid)[12]);
+
+/** The program's process under WebKitWebDriver (its only child). */
+export const programOf = (driver) =>
+  Number(readFileSync(`/proc/${driver.process.pid}/task/${driver.process.pid}/children`, 'utf8').trim());
