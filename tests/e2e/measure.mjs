@@ -2,7 +2,6 @@
 // get_snapshot, memory of the program and its web processes after 60 s connected to the simulator
 // with a full log book, and their CPU time over 30 s of that idle state.
 // Usage: xvfb-run -a node tests/e2e/measure.mjs <rx20-kivrel-webdriver binary>
-import { readFileSync } from 'node:fs';
 import { cpuTicks, family, name, programOf, pss, rss, stat, ticksPerSecond } from './processFamily.mjs';
 import { Driver } from './webdriver.mjs';
 
