@@ -19,7 +19,6 @@ import { checkConnectionForm, initialConnectionForm } from '../connection/connec
 import { useLanguage } from '../i18n/language';
 import { commandName, emptySnapshot } from '../shared/deviceConstants';
 import { errorMessage } from '../shared/errors';
-import { sameJson } from '../shared/sameJson';
 import { createAutoReportDetector } from './autoReports';
 import {
   fileCardData,
@@ -37,6 +36,7 @@ import { initialSettingDrafts, modeDraftOf, type SettingDrafts } from './setting
 import { emptyKeyInputs, type KeyInputs, type ShellServices } from './shellServices';
 import { Sidebar } from './Sidebar';
 import { startSnapshotPolling } from './snapshotPolling';
+import { shareUnchanged } from './snapshotSharing';
 import { Toast, type ToastMessage } from './Toast';
 import { TopBar } from './TopBar';
 
@@ -126,11 +126,11 @@ export function App() {
     (next: Snapshot) => {
       if (!mounted.current) return;
       if (!next.connection.connected) batchStop.current = true;
-      // An idle module answers the same snapshot poll after poll: nothing to draw again then.
-      if (sameJson(next, snapshotRef.current)) return;
-      setSnapshot(next);
-      if (detectReports(next.logs) && next.connection.connected) playReportBeep();
-      setLatestBlock((current) => nextLatestBlock(current, next));
+      const shown = shareUnchanged(snapshotRef.current, next);
+      if (shown === snapshotRef.current) return;
+      setSnapshot(shown);
+      if (detectReports(shown.logs) && shown.connection.connected) playReportBeep();
+      setLatestBlock((current) => nextLatestBlock(current, shown));
     },
     [detectReports, snapshotRef],
   );
