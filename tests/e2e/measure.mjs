@@ -2,7 +2,7 @@
 // get_snapshot, memory of the program and its web processes after 60 s connected to the simulator
 // with a full log book, and their CPU time over 30 s of that idle state.
 // Usage: xvfb-run -a node tests/e2e/measure.mjs <rx20-kivrel-webdriver binary>
-import { cpuTicks, family, name, programOf, pss, rss, stat, ticksPerSecond } from './processFamily.mjs';
+import { cpuTicks, family, name, pss, rss, stat, ticksPerSecond } from './processFamily.mjs';
 import { Driver } from './webdriver.mjs';
 
 const binary = process.argv[2];
@@ -10,7 +10,7 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 const driver = await Driver.start();
 const session = await driver.newSession(binary, 'rx20-kivrel');
-const program = programOf(driver);
+const program = driver.programPid();
 // Wall-clock start of the program, from its start tick relative to this process's own.
 const programStart = performance.timeOrigin + ((Number(stat(program)[19]) - Number(stat(process.pid)[19])) * 1000) / ticksPerSecond;
 const page = await session.evaluate(`async () => {
@@ -44,4 +44,4 @@ const used = processes.map((pid, i) => (cpuTicks(pid) - before[i]) / ticksPerSec
 processes.forEach((pid, i) => console.log(`${name(pid)}: ${used[i].toFixed(2)} s CPU in 30 s`));
 console.log(`total CPU: ${((used.reduce((a, b) => a + b, 0) / 30) * 100).toFixed(1)} % of one core`);
 await session.quit();
-driver.stop();
+await driver.stop();

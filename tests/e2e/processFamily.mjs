@@ -16,6 +16,3 @@ export const pss = (pid) => Number(/Pss:\s+(\d+)/.exec(readFileSync(`/proc/${pid
 export const rss = (pid) => Number(/VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'))[1]);
 export const cpuTicks = (pid) => Number(stat(pid)[11]) + Number(stat(pid)[12]);
 
-/** The program's process under WebKitWebDriver (its only child). */
-export const programOf = (driver) =>
-  Number(readFileSync(`/proc/${driver.process.pid}/task/${driver.process.pid}/children`, 'utf8').trim());

@@ -4,58 +4,51 @@
 // States: simulator (connected to the simulator, 1,000 log entries), minimised (the same, window
 // minimised), pty (a module on a pseudo-terminal sending automatic reports, 1,000 entries).
 // Usage: tests/e2e/soak.sh <rx20-kivrel-webdriver binary> <state> [minutes, 30]
-import { spawn } from 'node:child_process';
-import { once } from 'node:events';
 import path from 'node:path';
 import { createInterface } from 'node:readline';
-import { family, name, programOf, pss } from './processFamily.mjs';
-import { Driver } from './webdriver.mjs';
+import { endGroup, here, invoke, openProgram, shellCall, sleep, spawnGroup, until, within } from './harness.mjs';
+import { family, name, pss } from './processFamily.mjs';
 
-const [binary, state, minutesText = '30'] = process.argv.slice(2);
+const [state, minutesText = '30'] = process.argv.slice(2);
 const minutes = Number(minutesText);
 const states = ['simulator', 'minimised', 'pty'];
-if (!binary || !states.includes(state) || !(minutes >= 2)) {
-  console.error(`usage: soak.mjs <binary> <${states.join('|')}> [minutes >= 2]`);
+if (!process.env.RX20_WEBDRIVER_BINARY || !states.includes(state) || !(minutes >= 2)) {
+  console.error(`usage: soak.sh <rx20-kivrel-webdriver binary> <${states.join('|')}> [minutes >= 2]`);
   process.exit(2);
 }
-const here = path.dirname(new URL(import.meta.url).pathname);
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const started = Date.now();
 const stamp = () => `${((Date.now() - started) / 60_000).toFixed(1).padStart(5)} min`;
 
-const driver = await Driver.start();
-const session = await driver.newSession(binary, 'rx20-kivrel');
-const program = programOf(driver);
-const invoke = (command, args = {}) =>
-  session.evaluate('async (command, args) => window.__RX20__.invoke(command, args)', command, args);
+const program = await openProgram();
+const call = async (command, args) => {
+  const answer = await invoke(program.session, command, args);
+  if ('rejected' in answer) throw new Error(`${command}: ${JSON.stringify(answer.rejected)}`);
+  return answer.value;
+};
 const simulateCards = (count) =>
-  session.evaluate(`async (count) => {
+  program.session.evaluate(`async (count) => {
     for (let i = 0; i < count; i += 1) await window.__RX20__.invoke('simulate_next_card', {});
   }`, count);
-const logCount = async () => (await invoke('get_snapshot')).value.logs.length;
+const logCount = async () => (await call('get_snapshot')).logs.length;
 
 let module;
 const config = { port: '', baudRate: 115200, address: 0, timeoutMs: 1500, simulation: state !== 'pty' };
 if (state === 'pty') {
-  module = spawn('python3', [path.join(here, 'reporting_module.py'), '1100', '2'], { stdio: ['ignore', 'pipe', 'inherit'] });
-  const [port] = await once(createInterface({ input: module.stdout }), 'line');
-  config.port = port;
+  module = spawnGroup('python3', [path.join(here, 'reporting_module.py'), '1100', '2'], { stdio: ['ignore', 'pipe', 'inherit'] });
+  const lines = createInterface({ input: module.stdout })[Symbol.asyncIterator]();
+  config.port = (await within(lines.next(), 'the pseudo-terminal of the reporting module')).value;
 }
-const connected = await invoke('connect_device', { config });
-if (connected.rejected) throw new Error(`connect_device: ${JSON.stringify(connected.rejected)}`);
+await call('connect_device', { config });
 if (state === 'pty') {
-  for (let tries = 0; (await logCount()) < 1000; tries += 1) {
-    if (tries > 120) throw new Error('the module\'s reports did not fill the log book within a minute');
-    await sleep(500);
-  }
+  await until(async () => (await logCount()) >= 1000, 'the module\'s reports to fill the log book', { timeoutMs: 60_000 });
 } else {
   await simulateCards(1100);
 }
 console.log(`${stamp()}: ${state}, ${await logCount()} log entries`);
-if (state === 'minimised') await session.evaluate('async () => window.__RX20__.minimize()');
+if (state === 'minimised') await shellCall(program.session, 'minimize');
 
 function sample() {
-  const readings = family(program).map((pid) => ({ pid, name: name(pid), pss: pss(pid) }));
+  const readings = family(program.pid).map((pid) => ({ pid, name: name(pid), pss: pss(pid) }));
   const total = readings.reduce((sum, reading) => sum + reading.pss, 0);
   const parts = readings.map((reading) => `${reading.name} ${(reading.pss / 1024).toFixed(0)}`).join(', ');
   console.log(`${stamp()}: PSS ${(total / 1024).toFixed(1)} MiB (${parts})`);
@@ -70,6 +63,5 @@ for (let minute = 1; minute <= minutes; minute += 1) {
 }
 const growth = (samples.get(minutes) - samples.get(2)) / 1024;
 console.log(`${state}: PSS ${(samples.get(2) / 1024).toFixed(1)} MiB at 2 min, ${(samples.get(minutes) / 1024).toFixed(1)} MiB at ${minutes} min, growth ${growth.toFixed(1)} MiB`);
-await session.quit();
-driver.stop();
-module?.kill();
+await program.close();
+if (module) await endGroup(module);

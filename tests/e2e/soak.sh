@@ -3,10 +3,12 @@
 # Usage: tests/e2e/soak.sh <rx20-kivrel-webdriver binary> <simulator|minimised|pty> [minutes]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+export RX20_WEBDRIVER_BINARY=$1
+shift
 exec xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   openbox >/dev/null 2>&1 &
   manager=$!
   trap "kill $manager" EXIT
-  for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break; sleep 0.1; done
+  for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break; sleep 0.1; done
   node "$0" "$@"
 ' "$here/soak.mjs" "$@"
