@@ -2,16 +2,17 @@
 // processes, sampled every minute over a long idle run in one state a user leaves the window in,
 // with the growth from minute 2 to the end. Every 5 minutes 20 more simulated cards arrive.
 // States: simulator (connected to the simulator, 1,000 log entries), minimised (the same, window
-// minimised), pty (a module on a pseudo-terminal sending automatic reports, 1,000 entries).
+// minimised), pty (a module on a pseudo-terminal sending automatic reports, 1,000 entries), logs
+// (the pseudo-terminal module, the log page shown).
 // Usage: tests/e2e/soak.sh <rx20-kivrel-webdriver binary> <state> [minutes, 30]
 import path from 'node:path';
 import { createInterface } from 'node:readline';
-import { endGroup, here, invoke, openProgram, shellCall, sleep, spawnGroup, until, within } from './harness.mjs';
+import { endGroup, here, invoke, openProgram, pageControls, shellCall, sleep, spawnGroup, until, within } from './harness.mjs';
 import { family, name, pss } from './processFamily.mjs';
 
 const [state, minutesText = '30'] = process.argv.slice(2);
 const minutes = Number(minutesText);
-const states = ['simulator', 'minimised', 'pty'];
+const states = ['simulator', 'minimised', 'pty', 'logs'];
 if (!process.env.RX20_WEBDRIVER_BINARY || !states.includes(state) || !(minutes >= 2)) {
   console.error(`usage: soak.sh <rx20-kivrel-webdriver binary> <${states.join('|')}> [minutes >= 2]`);
   process.exit(2);
@@ -32,20 +33,21 @@ const simulateCards = (count) =>
 const logCount = async () => (await call('get_snapshot')).logs.length;
 
 let module;
-const config = { port: '', baudRate: 115200, address: 0, timeoutMs: 1500, simulation: state !== 'pty' };
-if (state === 'pty') {
+const config = { port: '', baudRate: 115200, address: 0, timeoutMs: 1500, simulation: !['pty', 'logs'].includes(state) };
+if (!config.simulation) {
   module = spawnGroup('python3', [path.join(here, 'reporting_module.py'), '1100', '2'], { stdio: ['ignore', 'pipe', 'inherit'] });
   const lines = createInterface({ input: module.stdout })[Symbol.asyncIterator]();
   config.port = (await within(lines.next(), 'the pseudo-terminal of the reporting module')).value;
 }
 await call('connect_device', { config });
-if (state === 'pty') {
+if (!config.simulation) {
   await until(async () => (await logCount()) >= 1000, 'the module\'s reports to fill the log book', { timeoutMs: 60_000 });
 } else {
   await simulateCards(1100);
 }
 console.log(`${stamp()}: ${state}, ${await logCount()} log entries`);
 if (state === 'minimised') await shellCall(program.session, 'minimize');
+if (state === 'logs') await pageControls(program.session).showPage('通信日志');
 
 function sample() {
   const readings = family(program.pid).map((pid) => ({ pid, name: name(pid), pss: pss(pid) }));
@@ -58,7 +60,7 @@ function sample() {
 const samples = new Map();
 for (let minute = 1; minute <= minutes; minute += 1) {
   await sleep(started + minute * 60_000 - Date.now());
-  if (minute % 5 === 0 && state !== 'pty') await simulateCards(20);
+  if (minute % 5 === 0 && config.simulation) await simulateCards(20);
   samples.set(minute, sample());
 }
 const growth = (samples.get(minutes) - samples.get(2)) / 1024;

@@ -3,8 +3,8 @@
 // native side answers it; every minute the JS heap (after a forced collection) and the DOM counters
 // are read, and the growth from minute 2 to the end is printed.
 // States: idle (the same text poll after poll; 20 more entries every 5 minutes), reports (one more
-// automatic report every 2 s).
-// Usage, after `npx vite build`: node tests/soak/browserSoak.mjs <idle|reports> [minutes, 30]
+// automatic report every 2 s), logs (reports, with the log page shown).
+// Usage, after `npx vite build`: node tests/soak/browserSoak.mjs <idle|reports|logs> [minutes, 30]
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { chromiumArgs, windowSize } from '../browser/harness.mjs';
@@ -12,8 +12,8 @@ import { serveDirectory } from '../serve.mjs';
 
 const [state, minutesText = '30'] = process.argv.slice(2);
 const minutes = Number(minutesText);
-if (!['idle', 'reports'].includes(state) || !(minutes >= 2)) {
-  console.error('usage: browserSoak.mjs <idle|reports> [minutes >= 2]');
+if (!['idle', 'reports', 'logs'].includes(state) || !(minutes >= 2)) {
+  console.error('usage: browserSoak.mjs <idle|reports|logs> [minutes >= 2]');
   process.exit(2);
 }
 
@@ -64,9 +64,13 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const server = await serveDirectory(fileURLToPath(new URL('../../dist', import.meta.url)));
 const browser = await chromium.launch({ executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium', headless: true, args: chromiumArgs });
 const context = await browser.newContext({ viewport: windowSize, locale: 'zh-CN' });
-await context.addInitScript(installSoakShell, { reportEveryMs: state === 'reports' ? 2000 : 0 });
+await context.addInitScript(installSoakShell, { reportEveryMs: state === 'idle' ? 0 : 2000 });
 const page = await context.newPage();
 await page.goto(`http://127.0.0.1:${server.address().port}/`);
+if (state === 'logs') {
+  await page.locator('nav button.nav-item', { hasText: '通信日志' }).click();
+  await page.locator('h1', { hasText: '通信日志' }).waitFor();
+}
 const inspector = await context.newCDPSession(page);
 
 async function sample(minute) {
