@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { Snapshot } from '../bridge/records';
-import { startSnapshotPolling } from './snapshotPolling';
+import { startFirstPoll, startSnapshotPolling } from './snapshotPolling';
 
 interface Pending {
   resolve(snapshot: Snapshot): void;
@@ -63,5 +63,26 @@ describe('snapshot polling', () => {
     expect(pending).toHaveLength(1);
     expect(shown).toHaveLength(0);
     expect(failures).toHaveLength(0);
+  });
+
+  it.each<[string, (poll: Pending) => void, number, number]>([
+    ['an answer', (poll) => poll.resolve(snapshot('early')), 1, 0],
+    ['a failure', (poll) => poll.reject('early failure'), 0, 1],
+  ])('takes a first poll started before it as its own first poll: %s', async (_, settle, shownCount, failureCount) => {
+    const early: Pending[] = [];
+    startFirstPoll(() => new Promise<Snapshot>((resolve, reject) => early.push({ resolve, reject })));
+    const { pending, shown, failures, stop } = setup();
+    expect(early).toHaveLength(1);
+    expect(pending).toHaveLength(0);
+    settle(early[0]!);
+    await vi.advanceTimersByTimeAsync(0);
+    expect(shown).toHaveLength(shownCount);
+    expect(failures).toHaveLength(failureCount);
+    await vi.advanceTimersByTimeAsync(450);
+    expect(pending).toHaveLength(1);
+    stop();
+    const later = setup();
+    expect(later.pending).toHaveLength(1);
+    later.stop();
   });
 });

@@ -9,8 +9,26 @@ export interface SnapshotPollingHooks {
   onFailure(reason: unknown): void;
 }
 
+let firstPoll: Promise<Snapshot> | null = null;
+
 /**
- * Polls at once and then every interval; a tick is skipped while the previous poll is open.
+ * Makes the first poll's call now, before the page is first drawn, so that its answer is on its
+ * way while the page is built; the next polling started takes it as its own first poll.
+ */
+export function startFirstPoll(fetchSnapshot: () => Promise<Snapshot>): void {
+  firstPoll = fetchSnapshot();
+  // Its failure is reported by the polling that takes it.
+  firstPoll.catch(() => undefined);
+}
+
+function takeFirstPoll(): Promise<Snapshot> | null {
+  const taken = firstPoll;
+  firstPoll = null;
+  return taken;
+}
+
+/**
+ * Polls at once (taking a first poll already started) and then every interval; a tick is skipped while the previous poll is open.
  * Returns the function that stops polling; answers that arrive after it are ignored.
  */
 export function startSnapshotPolling(hooks: SnapshotPollingHooks, intervalMs = snapshotIntervalMs): () => void {
@@ -18,11 +36,11 @@ export function startSnapshotPolling(hooks: SnapshotPollingHooks, intervalMs = s
   let inFlight = false;
   let failureReported = false;
 
-  async function poll(): Promise<void> {
+  async function poll(started: Promise<Snapshot> | null = null): Promise<void> {
     if (inFlight) return;
     inFlight = true;
     try {
-      const snapshot = await hooks.fetchSnapshot();
+      const snapshot = await (started ?? hooks.fetchSnapshot());
       if (!active) return;
       failureReported = false;
       hooks.onSnapshot(snapshot);
@@ -36,7 +54,7 @@ export function startSnapshotPolling(hooks: SnapshotPollingHooks, intervalMs = s
     }
   }
 
-  void poll();
+  void poll(takeFirstPoll());
   const timer = setInterval(() => void poll(), intervalMs);
   return () => {
     active = false;
