@@ -1,5 +1,6 @@
 import type { ReactNode } from 'react';
 import { AppearancePage } from '../appearance/AppearancePage';
+import { MemoryPage } from '../memory/MemoryPage';
 import { EmptyPage, LogsPlaceholder, OverviewPlaceholder } from '../pages/PlaceholderPages';
 import type { PageId } from './pages';
 import type { ShellServices } from './shellServices';
@@ -8,7 +9,7 @@ import type { ShellServices } from './shellServices';
 export const pageTable: Record<PageId, (shell: ShellServices) => ReactNode> = {
   product: () => <EmptyPage title="语音播报与启动控制，随设备就绪。" />,
   overview: (shell) => <OverviewPlaceholder shell={shell} />,
-  memory: () => <EmptyPage title="卡片存储空间" />,
+  memory: (shell) => <MemoryPage shell={shell} />,
   keys: () => <EmptyPage title="模块认证密钥" />,
   device: () => <EmptyPage title="通信与自动方式" />,
   logs: (shell) => <LogsPlaceholder shell={shell} />,
