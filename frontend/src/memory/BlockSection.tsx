@@ -1,10 +1,12 @@
 import { ArrowDownLeft, ArrowUpRight, Lock, Search, Square } from 'lucide-react';
+import { ByteComposer } from '../bytes/ByteComposer';
+import { ByteInspector } from '../bytes/ByteInspector';
 import { Button } from '../components/Button';
 import { IconButton } from '../components/IconButton';
 import { useLanguage } from '../i18n/language';
 import { formatTime } from '../shared/time';
 import { previewLabel, readBlockLabel, writeBlockLabel } from '../shell/memoryOperations';
-import { isManufacturerBlock, isSectorTrailer, sectorOf } from '../shell/memoryState';
+import { isManufacturerBlock, isSectorTrailer, sectorOf, writeAreaBytes } from '../shell/memoryState';
 import type { ShellServices } from '../shell/shellServices';
 import { twoDigits } from './blockText';
 import { HexEditor } from './HexEditor';
@@ -34,6 +36,7 @@ export function BlockSection({ shell }: { shell: ShellServices }) {
         ? `读取于 ${formatTime(reading.timestamp)}`
         : '尚未读取';
   const editorDisabled = readOnly || !idle;
+  const bytes = writeAreaBytes(state.writeArea);
 
   return (
     <section className="section memory-block-section">
@@ -75,6 +78,11 @@ export function BlockSection({ shell }: { shell: ShellServices }) {
         <HexEditor cells={state.writeArea} disabled={editorDisabled || state.composerDirty}
           onType={memory.typeCell} onLeave={memory.padCells} />
       )}
+      <div className="block-composer" hidden={state.editorMode !== 'text'}>
+        <ByteComposer key={`${block}:${state.editorRevision}`} initialData={bytes} disabled={editorDisabled}
+          onApply={memory.applyDraft} onDirtyChange={memory.setComposerDirty} />
+      </div>
+      <ByteInspector data={bytes} />
       {isSectorTrailer(block) && (
         <div className="inline-warning">
           <Lock size={15} aria-hidden="true" />

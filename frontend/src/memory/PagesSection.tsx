@@ -1,4 +1,5 @@
 import { ArrowDownLeft, Copy, FileSearch } from 'lucide-react';
+import { ByteInspector } from '../bytes/ByteInspector';
 import { Button } from '../components/Button';
 import { EmptyState } from '../components/EmptyState';
 import { Field } from '../components/Field';
@@ -57,6 +58,7 @@ export function PagesSection({ shell }: { shell: ShellServices }) {
               <Copy size={16} aria-hidden="true" />
             </IconButton>
           </div>
+          <ByteInspector data={pageReading.data} />
         </>
       )}
     </section>
