@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """A reader module at the far end of a pseudo-terminal.
 
-Prints the terminal's path, answers "read all settings" (0x31) with a 27-byte settings payload and,
-when given a card UID, "read card number" (0x10) with that card. A process id read from standard
+Prints the terminal's path, answers "read all settings" (0x31) with a 27-byte settings payload,
+"set automatic mode" (0x2E) with status 0 and, when given a card UID, "read card number" (0x10) and
+"read data block" (0x11) with that card; block b of its image holds the bytes 16 b to 16 b + 15,
+each taken modulo 256 (block_image). A process id read from standard
 input is the program whose end it records. When the program lets go of the terminal it prints
 whether that program was still running then.
 Usage: fake_module.py [card UID as 8 hex digits]
@@ -13,6 +15,8 @@ import sys
 import time
 
 READ_CARD_NUMBER = 0x10
+READ_DATA_BLOCK = 0x11
+SET_AUTOMATIC_MODE = 0x2E
 READ_ALL_SETTINGS = 0x31
 STATUS_OK = 0
 ATQA = [0x04, 0x00]
@@ -36,8 +40,12 @@ def card_payload(uid):
     return [STATUS_OK, *ATQA, *uid]
 
 
+def block_image(block):
+    return [(block * 16 + index) % 256 for index in range(16)]
+
+
 def requests(buffer):
-    """Yields (address, command) of each whole request frame in buffer; returns the rest."""
+    """Yields (address, command, parameters) of each whole request frame in buffer; returns the rest."""
     found = []
     while True:
         start = buffer.find(b"\x7f")
@@ -47,7 +55,7 @@ def requests(buffer):
         end = start + 2 + length
         if len(buffer) < end:
             return found, buffer[start:]
-        found.append((buffer[start + 2], buffer[start + 3]))
+        found.append((buffer[start + 2], buffer[start + 3], buffer[start + 4:end - 1]))
         buffer = buffer[end:]
 
 
@@ -85,12 +93,16 @@ def main():
             return
         opened = True
         found, buffer = requests(buffer + data)
-        for address, command in found:
+        for address, command, parameters in found:
             print("request", hex(command), flush=True)
             if command == READ_ALL_SETTINGS:
                 os.write(master, frame(address, command | 0x80, settings_payload(address)))
+            elif command == SET_AUTOMATIC_MODE:
+                os.write(master, frame(address, command | 0x80, [STATUS_OK]))
             elif command == READ_CARD_NUMBER and card is not None:
                 os.write(master, frame(address, command | 0x80, card_payload(card)))
+            elif command == READ_DATA_BLOCK and card is not None and parameters:
+                os.write(master, frame(address, command | 0x80, card_payload(card) + block_image(parameters[0])))
 
 
 main()
