@@ -1,6 +1,7 @@
 // By-hand measurement of the real program (not a test): the time of a whole-card read on the memory
 // page against the built-in simulator, from the press to the closing toast, to set beside 64 times
-// the single-read round trip of bench/device_bench.
+// the single-read round trip of bench/device_bench and beside 64 reads sent straight through the
+// shell interface.
 // Usage: xvfb-run -a node tests/e2e/measure_batch_read.mjs <rx20-kivrel-webdriver binary> [runs]
 import { Driver } from './webdriver.mjs';
 
@@ -30,6 +31,14 @@ try {
     }`);
     times.push(measured.value ?? measured);
   }
+  const direct = await session.evaluate(`async () => {
+    const started = performance.now();
+    for (let block = 0; block < 64; block += 1) {
+      await window.__RX20__.invoke('execute_command', { request: { command: 17, parameters: [block] } });
+    }
+    return performance.now() - started;
+  }`);
+  console.log(`64 block reads straight through the shell interface: ${(direct.value ?? direct).toFixed(0)} ms`);
   times.sort((a, b) => a - b);
   console.log(`whole-card read (64 blocks) on the simulator, ${times.length} runs: ${times.map((t) => t.toFixed(0)).join(', ')} ms; median ${times[Math.floor(times.length / 2)].toFixed(0)} ms`);
   await session.quit();
