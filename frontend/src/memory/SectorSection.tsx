@@ -29,7 +29,7 @@ export function SectorSection({ shell }: { shell: ShellServices }) {
           return (
             <div key={block} className={block === selectedBlock ? 'selected' : undefined}>
               <span className="mono">{twoDigits(block)}</span>
-              <span className={reading === undefined ? 'muted' : 'mono'}>{text}</span>
+              <span className={reading === undefined || isSectorTrailer(block) ? 'muted' : 'mono'}>{text}</span>
               {reading !== undefined && <Check size={15} className="success-text" aria-label={t('已读取')} />}
             </div>
           );
