@@ -2,6 +2,7 @@
 // motion settings where the look changes, and no overflow at any width.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
+import { installFakeShell } from '../e2e-app/fakeShell.mjs';
 import { useBrowser } from './harness.mjs';
 
 const harness = useBrowser();
@@ -11,9 +12,13 @@ function seedPreferences(preferences) {
   if (preferences.language) localStorage.setItem('rx20.language', preferences.language);
 }
 
-async function openWith(preferences, viewport) {
+// Opens the page with stored preferences (and a language); `inShell` adds the desktop shell's
+// stand-in, so that the window controls are drawn.
+async function openWith(preferences, { viewport, inShell = false } = {}) {
   const seeded = { theme: 'light', dayTheme: 'light', nightTheme: 'graphite', density: 'compact', motion: 'system', ...preferences };
-  const opened = await harness.openPage({ initScript: seedPreferences, initArg: seeded, viewport });
+  const opened = inShell
+    ? await harness.openPage({ initScript: `(${installFakeShell})(); (${seedPreferences})(${JSON.stringify(seeded)});`, viewport })
+    : await harness.openPage({ initScript: seedPreferences, initArg: seeded, viewport });
   await opened.page.locator('.topbar').waitFor();
   return opened;
 }
@@ -166,8 +171,10 @@ describe('style sheet', () => {
     const widths = [360, 400, 430, 600, 720, 760, 761, 900, 1000, 1100, 1240, 1241, 1280, 1600, 1920];
     const pages = { 'zh-CN': ['读卡工作台', '数据块', '密钥管理', '设备配置', '通信日志', '外观设置'],
       en: ['Reader Workbench', 'Memory Blocks', 'Key Management', 'Device Settings', 'Communication Logs', 'Appearance'] };
-    for (const language of ['zh-CN', 'en']) {
-      const { page, context } = await openWith({ language, motion: 'reduced' });
+    // Chinese inside the desktop shell's stand-in (window controls and the serial picker), English in
+    // a plain browser (the simulator's choices).
+    for (const [language, inShell] of [['zh-CN', true], ['en', false]]) {
+      const { page, context } = await openWith({ language, motion: 'reduced' }, { inShell });
       const names = await page.locator('.sidebar nav .nav-item').allInnerTexts();
       assert.deepEqual(names, pages[language]);
       for (const name of names) {
@@ -179,6 +186,10 @@ describe('style sheet', () => {
             const found = [];
             const root = document.documentElement;
             if (root.scrollWidth > innerWidth) found.push(`page ${root.scrollWidth}px wide`);
+            const actions = document.querySelector('.topbar-actions').getBoundingClientRect();
+            const crumbs = [...document.querySelectorAll('.breadcrumb > *')].filter((item) => item.offsetParent !== null);
+            if (crumbs.some((item) => item.getBoundingClientRect().right > actions.left)) found.push('breadcrumb under the actions');
+            if (actions.right > innerWidth) found.push(`top bar actions end at ${actions.right}px`);
             const main = document.querySelector('.workspace > main');
             if (main.scrollWidth > main.clientWidth) found.push(`main ${main.scrollWidth} > ${main.clientWidth}`);
             const controls = document.querySelectorAll('button, .tag, .connection-badge, .nav-item, .field > span, .section-heading h2');
