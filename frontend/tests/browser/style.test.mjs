@@ -167,6 +167,50 @@ describe('style sheet', () => {
     await context.close();
   });
 
+  it('sizes fields, buttons and icon buttons by layout and window width', async () => {
+    const { page, context } = await openWith({ motion: 'reduced' }, { inShell: true });
+    const sizes = () => page.evaluate(() => {
+      const size = (selector) => {
+        const { width, height } = document.querySelector(selector).getBoundingClientRect();
+        return [Math.round(width), Math.round(height)];
+      };
+      return { field: size('.connection-strip input')[1], button: size('.connection-strip .connect-button')[1],
+        icon: size('.serial-controls .icon-button') };
+    });
+    const cases = [
+      // The workbench fills the window from 760 px; below it scrolls with the narrow sizes.
+      { width: 1280, height: 900, sizes: { field: 32, button: 32, icon: [28, 28] } },
+      { width: 700, height: 820, sizes: { field: 44, button: 44, icon: [38, 44] } },
+    ];
+    for (const { width, height, sizes: expected } of cases) {
+      await resize(page, width, height);
+      assert.deepEqual(await sizes(), expected, `workbench at ${width}px`);
+    }
+    // The logs page scrolls below 900 by 600 px: base sizes; from there it fills the window.
+    await resize(page, 1280, 900);
+    await visitPage(page, '通信日志');
+    for (const [width, height, expected] of [[1280, 580, { field: 40, button: 40, icon: [36, 38] }],
+      [1280, 900, { field: 32, button: 32, icon: [28, 28] }]]) {
+      await resize(page, width, height);
+      assert.deepEqual(await sizes(), expected, `logs page at ${width} x ${height}`);
+    }
+    await context.close();
+  });
+
+  it('rings the keyboard focus only', async () => {
+    const { page, context } = await openWith({});
+    const ring = () => computed(page, '.language-toggle', ['outline-style', 'outline-width', 'outline-offset', 'outline-color']);
+    await page.locator('.language-toggle').click();
+    assert.equal((await ring())['outline-style'], 'none');
+    // Away and back from the keyboard.
+    await page.keyboard.press('Shift+Tab');
+    await page.keyboard.press('Tab');
+    await page.waitForFunction(() => document.activeElement?.matches('.language-toggle'));
+    assert.deepEqual(await ring(), { 'outline-style': 'solid', 'outline-width': '2px', 'outline-offset': '3px',
+      'outline-color': 'rgb(148, 81, 31)' });
+    await context.close();
+  });
+
   it('never scrolls sideways nor lets a text overflow its control, in Chinese and in English', async () => {
     const widths = [360, 400, 430, 600, 720, 760, 761, 900, 1000, 1100, 1240, 1241, 1280, 1600, 1920];
     const pages = { 'zh-CN': ['读卡工作台', '数据块', '密钥管理', '设备配置', '通信日志', '外观设置'],
