@@ -14,8 +14,9 @@ std::string json_text(const nlohmann::json& value) {
     return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+// The bridge script posts text only; any other value is refused as a call without the key.
 std::string message_text(JSCValue* message) {
-    gchar* text = jsc_value_is_string(message) ? jsc_value_to_string(message) : jsc_value_to_json(message, 0);
+    gchar* text = jsc_value_is_string(message) ? jsc_value_to_string(message) : nullptr;
     std::string copy = text != nullptr ? text : "";
     g_free(text);
     return copy;
