@@ -60,7 +60,7 @@ describe('the bridge against page code', () => {
     const size = 8 * 1024 * 1024;
     await program.session.execute(
       `window.__RX20__.invoke('save_log_export', { filename: 'rx20-at-exit.log', content: 'x'.repeat(${size}) });
-       window.close(); return null;`,
+       setTimeout(() => window.close(), 50); return null;`,
     );
     await until(() => !running(program.pid), 'the program to end after window.close()');
     const saved = existsSync(downloads) ? readdirSync(downloads).filter((name) => name.startsWith('rx20-at-exit')) : [];
