@@ -49,14 +49,15 @@ std::expected<typename PoisonableMutex<T>::Guard, CommandError> lock_or_fail(Poi
 
 // The white space that the front end's trim removes (ECMAScript WhiteSpace and LineTerminator), in UTF-8.
 constexpr std::array<std::string_view, 25> trimmed_spaces{
-    "\t",      "\n",      "\v",      "\f",      "\r",      " ",        "\u00A0", "\u1680", "\u2000",
+    "\t",     "\n",     "\v",     "\f",     "\r",     " ",       "\u00A0", "\u1680", "\u2000",
     "\u2001", "\u2002", "\u2003", "\u2004", "\u2005", "\u2006", "\u2007", "\u2008", "\u2009",
     "\u200A", "\u2028", "\u2029", "\u202F", "\u205F", "\u3000", "\uFEFF",
 };
 
 bool blank(std::string_view text) {
     while (!text.empty()) {
-        const auto space = std::ranges::find_if(trimmed_spaces, [text](std::string_view s) { return text.starts_with(s); });
+        const auto space =
+            std::ranges::find_if(trimmed_spaces, [text](std::string_view s) { return text.starts_with(s); });
         if (space == trimmed_spaces.end()) {
             return false;
         }
