@@ -371,7 +371,7 @@ export function App() {
           <div className="page-heading">
             <div>
               <span className="eyebrow">
-                {tidewhelk ? 'VOICE WORKSTATION' : 'RX-20 WORKSTATION'} / {pageNumber(shownPage)}
+                {tidewhelk ? 'VOICE WORKSTATION' : 'RX-20 WORKSTATION'} <span>/ {pageNumber(shownPage)}</span>
               </span>
               <h1>{t(pageLabel(shownPage))}</h1>
             </div>
