@@ -16,7 +16,7 @@ export function GainSlider({ level, disabled, onChange }: GainSliderProps) {
   const decibels = gainDecibels[level];
   return (
     <Field label={`增益档位 ${level} · ${decibels} dB`}>
-      <input type="range" className="range gain-slider" min={0} max={7} step={1} value={level} disabled={disabled}
+      <input type="range" className="gain-slider" min={0} max={7} step={1} value={level} disabled={disabled}
         aria-label={t('天线增益')} aria-valuetext={t(`档位 ${level}，${decibels} dB`)}
         onChange={(event) => onChange(Number(event.target.value))} />
       <span className="slider-ticks" aria-hidden="true">
