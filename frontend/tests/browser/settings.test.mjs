@@ -62,9 +62,20 @@ describe('keys page', () => {
     await show.check();
     await eventually(async () => assert.equal(await statusValue(page, '当前 Key B'), 'A0 A1 A2 A3 A4 A5'));
 
+    await page.getByRole('switch', { name: 'Key B 与 Key A 相同' }).uncheck();
+    assert.equal(await keyB.isEditable(), true);
+    await keyA.fill('C0 C1 C2 C3 C4 C5');
+    await keyB.fill('B0B1B2B3B4B5');
+    await page.getByRole('button', { name: '装载密钥' }).click();
+    await confirm(page, 'Key A：6 字节\nKey B：6 字节');
+    await expectToast(page, '装载密钥成功');
+    await show.check();
+    await eventually(async () => assert.equal(await statusValue(page, '当前 Key B'), 'B0 B1 B2 B3 B4 B5'));
+    assert.equal(await statusValue(page, '当前 Key A'), 'C0 C1 C2 C3 C4 C5');
+
     const frames = await sentFrames(page);
-    assert.ok(frames.length > 0);
-    assert.doesNotMatch((await page.locator('.log-table').innerText()), /A0 ?A1 ?A2/i);
+    assert.equal(frames.filter((frame) => frame === '[敏感数据已隐藏]').length, 2, 'both key loads logged as hidden');
+    assert.doesNotMatch(await page.locator('.log-table').innerText(), /A0 ?A1 ?A2|B0 ?B1 ?B2|C0 ?C1 ?C2/i);
     assert.deepEqual(problems, []);
   });
 });
