@@ -125,6 +125,12 @@ describe('device page', () => {
     await page.getByRole('button', { name: '保存时长' }).click();
     await expectToast(page, '设置防重读时长成功');
     await eventually(async () => assert.match(await page.locator('.radio-panel').innerText(), /已保存：500 ms/));
+
+    await page.getByLabel('天线增益').fill('5');
+    assert.match(await page.locator('.radio-panel').innerText(), /增益档位 5 · 38 dB/);
+    await page.getByRole('button', { name: '保存增益' }).click();
+    await expectToast(page, '设置天线增益成功');
+    await eventually(async () => assert.match(await page.locator('.radio-panel').innerText(), /已保存：档位 5 · 38 dB/));
   });
 
   it('locks the response time-out only while connected and checks it at the next connect', async () => {
