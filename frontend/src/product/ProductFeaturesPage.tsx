@@ -13,6 +13,7 @@ import {
   motorDirectionRequest,
   readSettingsRequest,
   startupTimingRequest,
+  voiceMode,
   voiceModeRequest,
 } from '../shell/moduleRequests';
 import type { ShellServices } from '../shell/shellServices';
@@ -31,7 +32,6 @@ import {
 import { ProductGuide } from './ProductGuide';
 import { useTakenFrom } from './useTakenFrom';
 
-const voiceMode = 3;
 const directionNames = ['正转', '反转'] as const;
 
 type Execute = (label: string, request: CommandRequest) => void;

@@ -33,7 +33,8 @@ function automaticModeRequest(mode: number, block: number, initialValue: readonl
   };
 }
 
-const voiceMode = 3;
+/** Automatic mode 3: the card data is spoken by the voice module. */
+export const voiceMode = 3;
 
 /**
  * Voice playback of card data: bytes 0 and 1 of the initial value carry the text encoding and the
