@@ -50,8 +50,6 @@ describe('settings pages against a second-product module', () => {
     await page.waitForText('//dialog[contains(@class, "product-guide")]//h3', 'TTS 语音播报', 'the guide');
     const guideStart = await page.shownText('//dialog[contains(@class, "product-guide")]//p');
     assert.match(guideStart, /^读取卡片数据块/, 'no simulator note with a real module');
-    await session.evaluate('async () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))');
-    screenshot(artefact('settings-product-guide.png'));
     await page.press(page.button('关闭说明'), 'the close button of the guide');
     await until(async () => !(await session.execute('return document.querySelector(".product-guide").open')), 'the guide to close');
   });
@@ -66,6 +64,8 @@ describe('settings pages against a second-product module', () => {
     await page.toast('设置启动时序成功');
     await page.waitForText('//*[contains(@class, "product-help") and starts-with(normalize-space(), "已保存时序")]',
       '已保存时序 · 1200 ms → 2500 ms', 'the saved timing');
+    await session.evaluate('async () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))');
+    screenshot(artefact('settings-product-page.png'));
   });
 
   it('loads keys with their exact bytes and leaves nothing of them in the log or on the page', async () => {
