@@ -28,11 +28,12 @@ import { pageAreaClass, pageLabel, pageNumber, type PageId } from './pages';
 import { pageTable } from './pageTable';
 import { productFaceOf, type ProductFace } from './productFace';
 import { initialSettingDrafts, modeDraftOf, type SettingDrafts } from './settingDrafts';
-import { emptyKeyInputs, type KeyInputs, type ShellServices } from './shellServices';
+import type { ShellServices } from './shellServices';
 import { Sidebar } from './Sidebar';
 import { startSnapshotPolling } from './snapshotPolling';
 import { Toast, type ToastMessage } from './Toast';
 import { TopBar } from './TopBar';
+import { useKeyInputs } from './useKeyInputs';
 import { useMemoryWorkspace } from './useMemoryWorkspace';
 
 const toastLifeMs = 4200;
@@ -103,7 +104,7 @@ export function App() {
   const [eggCounter, setEggCounter] = useState(0);
   const [preferences, setPreferences] = useState<Preferences>(loadPreferences);
   const [muted, setMutedState] = useState(isMuted);
-  const [keyInputs, setKeyInputs] = useState<KeyInputs>(emptyKeyInputs);
+  const { keyInputs, setKeyInputs, clearKeyInputs } = useKeyInputs();
   const lastFace = useRef<ProductFace>('quillmot');
   const bannerTimer = useRef<ReturnType<typeof setTimeout>>(undefined);
   const mainRef = useRef<HTMLElement>(null);
@@ -322,7 +323,7 @@ export function App() {
       setStripExpanded(false);
       setLastResult(null);
       memory.resetAfterConnect();
-      setKeyInputs(emptyKeyInputs);
+      clearKeyInputs();
       showToast(form.simulation ? '模拟设备已连接' : '串口连接成功');
     });
   };
