@@ -18,27 +18,24 @@ import { ConnectionStrip } from '../connection/ConnectionStrip';
 import { checkConnectionForm, initialConnectionForm } from '../connection/connectForm';
 import { useLanguage } from '../i18n/language';
 import { commandName, emptySnapshot } from '../shared/deviceConstants';
+import { downloadFile } from '../shared/download';
 import { errorMessage } from '../shared/errors';
 import { createAutoReportDetector } from './autoReports';
-import {
-  fileCardData,
-  initialMemoryState,
-  memoryStateAfterConnect,
-  nextLatestBlock,
-  type MemoryState,
-} from './memoryState';
+import { nextLatestBlock } from './memoryState';
 import { autoModeRequest, gainRequest, resetTimeRequest } from './moduleRequests';
 import { createOperationRunner } from './operationRunner';
 import { pageAreaClass, pageLabel, pageNumber, type PageId } from './pages';
 import { pageTable } from './pageTable';
 import { productFaceOf, type ProductFace } from './productFace';
 import { initialSettingDrafts, modeDraftOf, type SettingDrafts } from './settingDrafts';
-import { emptyKeyInputs, type KeyInputs, type ShellServices } from './shellServices';
+import type { ShellServices } from './shellServices';
 import { Sidebar } from './Sidebar';
 import { startSnapshotPolling } from './snapshotPolling';
 import { shareUnchanged } from './snapshotSharing';
 import { Toast, type ToastMessage } from './Toast';
 import { TopBar } from './TopBar';
+import { useKeyInputs } from './useKeyInputs';
+import { useMemoryWorkspace } from './useMemoryWorkspace';
 
 const toastLifeMs = 4200;
 const bannerLifeMs = 1200;
@@ -108,9 +105,7 @@ export function App() {
   const [eggCounter, setEggCounter] = useState(0);
   const [preferences, setPreferences] = useState<Preferences>(loadPreferences);
   const [muted, setMutedState] = useState(isMuted);
-  const [memory, setMemory] = useState<MemoryState>(initialMemoryState);
-  const [keyInputs, setKeyInputs] = useState<KeyInputs>(emptyKeyInputs);
-  const batchStop = useRef(false);
+  const { keyInputs, setKeyInputs, clearKeyInputs } = useKeyInputs();
   const lastFace = useRef<ProductFace>('quillmot');
   const bannerTimer = useRef<ReturnType<typeof setTimeout>>(undefined);
   const mainRef = useRef<HTMLElement>(null);
@@ -125,7 +120,6 @@ export function App() {
   const acceptSnapshot = useCallback(
     (next: Snapshot) => {
       if (!mounted.current) return;
-      if (!next.connection.connected) batchStop.current = true;
       const shown = shareUnchanged(snapshotRef.current, next);
       if (shown === snapshotRef.current) return;
       setSnapshot(shown);
@@ -145,6 +139,24 @@ export function App() {
       refreshSnapshot: () => refreshSnapshot(),
     }),
   );
+
+  // The command operations are defined below; these wrappers call them once the render has made them.
+  const memory = useMemoryWorkspace(snapshot, {
+    runOperation,
+    executeCommand: (request) => executeCommand(request),
+    setAutoMode: (mode) => setAutoMode(mode),
+    stopAutoBlockReading: () => stopAutoBlockReading(),
+    executeQuietly: async (request) => {
+      const result = await deviceApi.execute(request);
+      setLastResult(result);
+      return result;
+    },
+    preview: (request) => deviceApi.preview(request),
+    showToast,
+    askConfirmation: (...question) => askConfirmation(...question),
+    downloadFile,
+  });
+  const fileCard = memory.fileCard;
 
   useEffect(() => {
     mounted.current = true;
@@ -212,10 +224,10 @@ export function App() {
         return result;
       }
       showToast(`${commandName(request.command) ?? ''}成功`);
-      setMemory((state) => fileCardData(state, result.card));
+      fileCard(result.card);
       return result;
     },
-    [showToast],
+    [showToast, fileCard],
   );
 
   const setAutoMode = useCallback(
@@ -261,22 +273,25 @@ export function App() {
     [showToast],
   );
 
-  const composerDirty = memory.composerDirty;
+  const composerDirty = memory.state.composerDirty;
+  const discardDraft = memory.discardDraft;
   const navigate = useCallback(
     (target: PageId) => {
+      const leaving = target !== page;
       const move = () => {
         setPage(target);
         setDrawerOpen(false);
-        setMemory((state) => (state.composerDirty ? { ...state, composerDirty: false } : state));
+        // Choosing the page already shown keeps the draft that its composer still shows.
+        if (leaving) discardDraft();
         mainRef.current?.scrollTo({ top: 0 });
       };
-      if (target !== page && composerDirty) {
+      if (leaving && composerDirty) {
         askConfirmation('放弃未应用的编码内容？', '编码草稿尚未载入写入区。', move);
       } else {
         move();
       }
     },
-    [page, composerDirty, askConfirmation],
+    [page, composerDirty, discardDraft, askConfirmation],
   );
 
   const changeGain = useCallback((level: number) => {
@@ -310,8 +325,8 @@ export function App() {
       await deviceApi.connect(form);
       setStripExpanded(false);
       setLastResult(null);
-      setMemory(memoryStateAfterConnect);
-      setKeyInputs(emptyKeyInputs);
+      memory.resetAfterConnect();
+      clearKeyInputs();
       showToast(form.simulation ? '模拟设备已连接' : '串口连接成功');
     });
   };
@@ -320,7 +335,7 @@ export function App() {
     () => ({
       snapshot, busyLabel, productFace, connectionForm, setConnectionForm, runOperation, executeCommand, setAutoMode,
       stopAutoBlockReading, showToast, askConfirmation, copyToClipboard, navigate, refreshSnapshot, drafts, setDrafts,
-      changeGain, applyGain, applyResetTime, lastResult, latestBlock, memory, setMemory, batchStop, keyInputs,
+      changeGain, applyGain, applyResetTime, lastResult, latestBlock, memory, keyInputs,
       setKeyInputs, preferences, setPreferences,
     }),
     [snapshot, busyLabel, productFace, connectionForm, runOperation, executeCommand, setAutoMode, stopAutoBlockReading,
@@ -360,7 +375,7 @@ export function App() {
           <div className="page-heading">
             <div>
               <span className="eyebrow">
-                {tidewhelk ? 'VOICE WORKSTATION' : 'RX-20 WORKSTATION'} / {pageNumber(shownPage)}
+                {tidewhelk ? 'VOICE WORKSTATION' : 'RX-20 WORKSTATION'} <span>/ {pageNumber(shownPage)}</span>
               </span>
               <h1>{t(pageLabel(shownPage))}</h1>
             </div>

@@ -1,20 +1,12 @@
-import type { Dispatch, MutableRefObject, SetStateAction } from 'react';
+import type { Dispatch, SetStateAction } from 'react';
 import type { CardRecord, CommandRequest, CommandResult, Config, Snapshot } from '../bridge/records';
 import type { Preferences } from '../appearance/preferences';
-import type { MemoryState } from './memoryState';
 import type { PageId } from './pages';
 import type { ProductFace } from './productFace';
 import type { RunOperation } from './operationRunner';
 import type { SettingDrafts } from './settingDrafts';
-
-/** The key inputs of the keys page, held by the shell so that a connect can empty them. */
-export interface KeyInputs {
-  keyA: string;
-  keyB: string;
-  visible: boolean;
-}
-
-export const emptyKeyInputs: KeyInputs = Object.freeze({ keyA: '', keyB: '', visible: false });
+import type { KeyInputs } from './useKeyInputs';
+import type { MemoryWorkspace } from './useMemoryWorkspace';
 
 /** What the shell hands to every page. */
 export interface ShellServices {
@@ -45,10 +37,8 @@ export interface ShellServices {
   applyResetTime: () => void;
   lastResult: CommandResult | null;
   latestBlock: CardRecord | null;
-  memory: MemoryState;
-  setMemory: Dispatch<SetStateAction<MemoryState>>;
-  /** Stop request of a running batch read; set whenever the connection is seen closed. */
-  batchStop: MutableRefObject<boolean>;
+  /** The memory page's working state and its operations. */
+  memory: MemoryWorkspace;
   keyInputs: KeyInputs;
   setKeyInputs: Dispatch<SetStateAction<KeyInputs>>;
   preferences: Preferences;
