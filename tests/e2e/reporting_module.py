@@ -48,7 +48,7 @@ def main():
             return
         opened = True
         found, buffer = requests(buffer + data)
-        for request_address, command in found:
+        for request_address, command, *_ in found:
             if command != READ_ALL_SETTINGS:
                 continue
             os.write(master, frame(request_address, command | ANSWER, settings_payload(request_address)))

@@ -2,8 +2,8 @@
 // processes, sampled every minute over a long idle run in one state a user leaves the window in,
 // with the growth from minute 2 to the end. Every 5 minutes 20 more simulated cards arrive.
 // States: simulator (connected to the simulator, 1,000 log entries), minimised (the same, window
-// minimised), pty (a module on a pseudo-terminal sending automatic reports, 1,000 entries), logs
-// (the pseudo-terminal module, the log page shown).
+// minimised), pty (a module on a pseudo-terminal sending automatic reports, 1,000 entries), and
+// logs, memory, device (the pseudo-terminal module with that page shown).
 // Usage: tests/e2e/soak.sh <rx20-kivrel-webdriver binary> <state> [minutes, 30]
 import path from 'node:path';
 import { createInterface } from 'node:readline';
@@ -12,7 +12,9 @@ import { family, name, pss } from './processFamily.mjs';
 
 const [state, minutesText = '30'] = process.argv.slice(2);
 const minutes = Number(minutesText);
-const states = ['simulator', 'minimised', 'pty', 'logs'];
+// The states that show a page other than the first, with the page's label.
+const pageStates = { logs: '通信日志', memory: '数据块', device: '设备配置' };
+const states = ['simulator', 'minimised', 'pty', ...Object.keys(pageStates)];
 if (!process.env.RX20_WEBDRIVER_BINARY || !states.includes(state) || !(minutes >= 2)) {
   console.error(`usage: soak.sh <rx20-kivrel-webdriver binary> <${states.join('|')}> [minutes >= 2]`);
   process.exit(2);
@@ -33,7 +35,7 @@ const simulateCards = (count) =>
 const logCount = async () => (await call('get_snapshot')).logs.length;
 
 let module;
-const config = { port: '', baudRate: 115200, address: 0, timeoutMs: 1500, simulation: !['pty', 'logs'].includes(state) };
+const config = { port: '', baudRate: 115200, address: 0, timeoutMs: 1500, simulation: state === 'simulator' || state === 'minimised' };
 if (!config.simulation) {
   module = spawnGroup('python3', [path.join(here, 'reporting_module.py'), '1100', '2'], { stdio: ['ignore', 'pipe', 'inherit'] });
   const lines = createInterface({ input: module.stdout })[Symbol.asyncIterator]();
@@ -47,7 +49,7 @@ if (!config.simulation) {
 }
 console.log(`${stamp()}: ${state}, ${await logCount()} log entries`);
 if (state === 'minimised') await shellCall(program.session, 'minimize');
-if (state === 'logs') await pageControls(program.session).showPage('通信日志');
+if (state in pageStates) await pageControls(program.session).showPage(pageStates[state]);
 
 function sample() {
   const readings = family(program.pid).map((pid) => ({ pid, name: name(pid), pss: pss(pid) }));
