@@ -12,7 +12,10 @@ export function family(pid) {
 }
 
 export const name = (pid) => readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
-export const pss = (pid) => Number(/Pss:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'))[1]);
+const rollup = (pid, field) => Number(new RegExp(`^${field}:\\s+(\\d+)`, 'm').exec(readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'))[1]);
+export const pss = (pid) => rollup(pid, 'Pss');
+/** The anonymous part of PSS: private memory, which other programs' shared libraries do not dilute. */
+export const anonymous = (pid) => rollup(pid, 'Pss_Anon');
 export const rss = (pid) => Number(/VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'))[1]);
 export const cpuTicks = (pid) => Number(stat(pid)[11]) + Number(stat(pid)[12]);
 

@@ -1,6 +1,6 @@
-// Soak measurement of the real window (not a test): the memory (PSS) of the program and its web
-// processes, sampled every minute over a long idle run in one state a user leaves the window in,
-// with the growth from minute 2 to the end. Every 5 minutes 20 more simulated cards arrive.
+// Soak measurement of the real window (not a test): the memory (PSS, and its anonymous part) of
+// the program and its web processes, sampled every minute over a long idle run in one state a user
+// leaves the window in, with the growth from minute 2 to the end. Every 5 minutes 20 more simulated cards arrive.
 // States: simulator (connected to the simulator, 1,000 log entries), minimised (the same, window
 // minimised), pty (a module on a pseudo-terminal sending automatic reports, 1,000 entries), and
 // logs, memory, device (the pseudo-terminal module with that page shown).
@@ -8,7 +8,7 @@
 import path from 'node:path';
 import { createInterface } from 'node:readline';
 import { endGroup, here, invoke, openProgram, pageControls, shellCall, sleep, spawnGroup, until, within } from './harness.mjs';
-import { family, name, pss } from './processFamily.mjs';
+import { anonymous, family, name, pss } from './processFamily.mjs';
 
 const [state, minutesText = '30'] = process.argv.slice(2);
 const minutes = Number(minutesText);
@@ -20,6 +20,7 @@ if (!process.env.RX20_WEBDRIVER_BINARY || !states.includes(state) || !(minutes >
   process.exit(2);
 }
 const started = Date.now();
+const mib = (kib) => (kib / 1024).toFixed(1);
 const stamp = () => `${((Date.now() - started) / 60_000).toFixed(1).padStart(5)} min`;
 
 const program = await openProgram();
@@ -52,11 +53,11 @@ if (state === 'minimised') await shellCall(program.session, 'minimize');
 if (state in pageStates) await pageControls(program.session).showPage(pageStates[state]);
 
 function sample() {
-  const readings = family(program.pid).map((pid) => ({ pid, name: name(pid), pss: pss(pid) }));
-  const total = readings.reduce((sum, reading) => sum + reading.pss, 0);
+  const readings = family(program.pid).map((pid) => ({ pid, name: name(pid), pss: pss(pid), anonymous: anonymous(pid) }));
+  const total = (field) => readings.reduce((sum, reading) => sum + reading[field], 0);
   const parts = readings.map((reading) => `${reading.name} ${(reading.pss / 1024).toFixed(0)}`).join(', ');
-  console.log(`${stamp()}: PSS ${(total / 1024).toFixed(1)} MiB (${parts})`);
-  return total;
+  console.log(`${stamp()}: PSS ${mib(total('pss'))} MiB, anonymous ${mib(total('anonymous'))} MiB (${parts})`);
+  return { pss: total('pss'), anonymous: total('anonymous') };
 }
 
 const samples = new Map();
@@ -65,7 +66,9 @@ for (let minute = 1; minute <= minutes; minute += 1) {
   if (minute % 5 === 0 && config.simulation) await simulateCards(20);
   samples.set(minute, sample());
 }
-const growth = (samples.get(minutes) - samples.get(2)) / 1024;
-console.log(`${state}: PSS ${(samples.get(2) / 1024).toFixed(1)} MiB at 2 min, ${(samples.get(minutes) / 1024).toFixed(1)} MiB at ${minutes} min, growth ${growth.toFixed(1)} MiB`);
+for (const field of ['pss', 'anonymous']) {
+  const [first, last] = [samples.get(2)[field], samples.get(minutes)[field]];
+  console.log(`${state}: ${field} ${mib(first)} MiB at 2 min, ${mib(last)} MiB at ${minutes} min, growth ${mib(last - first)} MiB`);
+}
 await program.close();
 if (module) await endGroup(module);
