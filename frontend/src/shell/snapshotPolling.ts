@@ -28,7 +28,8 @@ function takeFirstPoll(): Promise<Snapshot> | null {
 }
 
 /**
- * Polls at once (taking a first poll already started) and then every interval; a tick is skipped while the previous poll is open.
+ * Polls at once (taking a first poll already started) and then every interval; a tick is skipped
+ * while the previous poll is open.
  * Returns the function that stops polling; answers that arrive after it are ignored.
  */
 export function startSnapshotPolling(hooks: SnapshotPollingHooks, intervalMs = snapshotIntervalMs): () => void {
