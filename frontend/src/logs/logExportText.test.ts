@@ -5,6 +5,7 @@ import {
   checkLogFileName,
   escapeLogText,
   logExportPreview,
+  logExportScope,
   logFileNameError,
 } from './logExportText';
 
@@ -71,6 +72,18 @@ describe('buildLogExport', () => {
     expect(Date.parse(stamp)).toBeGreaterThanOrEqual(before);
     expect(Date.parse(stamp)).toBeLessThanOrEqual(Date.now());
     expect(built.name).toBe(`rx20-logs-${stamp.replace(/\.\d{3}Z$/, 'Z').replace(/[-:]/g, '')}`);
+  });
+});
+
+describe('logExportScope', () => {
+  it.each<[Parameters<typeof logExportScope>, string]>([
+    [['all', '', false], '全部记录'],
+    [['system', '', true], '系统事件 · 已暂停的记录'],
+    [['error', '  ', false], '异常 · 搜索：  '],
+    [['tx', ' AA 05 ', true], '发送 TX · 搜索： AA 05  · 已暂停的记录'],
+    [['rx', 'x', false], '接收 RX · 搜索：x'],
+  ])('%j reads %j', (view, scope) => {
+    expect(logExportScope(...view)).toBe(scope);
   });
 });
 

@@ -1,5 +1,5 @@
 import type { ConnectionInfo, LogEntry } from '../bridge/records';
-import { commandName } from '../shared/deviceConstants';
+import { logEventName, type LogFilter } from '../shared/logFilter';
 
 /** One export as the dialog shows and saves it; built once when the dialog opens. */
 export interface LogExport {
@@ -40,6 +40,22 @@ export function checkLogFileName(typed: string): string {
   return stem + logSuffix;
 }
 
+const scopeLabels: Record<LogFilter, string> = {
+  all: '全部记录',
+  tx: '发送 TX',
+  rx: '接收 RX',
+  system: '系统事件',
+  error: '异常',
+};
+
+/** The scope of an export: the filter's label, the search as typed and the pause, joined by " · ". */
+export function logExportScope(filter: LogFilter, search: string, paused: boolean): string {
+  const parts = [scopeLabels[filter]];
+  if (search !== '') parts.push(`搜索：${search}`);
+  if (paused) parts.push('已暂停的记录');
+  return parts.join(' · ');
+}
+
 function twoHexDigits(value: number): string {
   return value.toString(16).toUpperCase().padStart(2, '0');
 }
@@ -54,16 +70,16 @@ function deviceLine(connection: ConnectionInfo): string {
   return `设备：${kind} · ${port} · ${connection.baudRate} baud · ID ${twoHexDigits(connection.address)}`;
 }
 
-function entryLabel(command: number | null): string {
-  if (command === null) return '会话事件';
-  return `${twoHexDigits(command)} ${commandName(command) ?? '设备上报'}`;
+function entryLabel(entry: LogEntry): string {
+  const name = logEventName(entry);
+  return entry.command === null ? name : `${twoHexDigits(entry.command)} ${name}`;
 }
 
 function entryLines(entry: LogEntry): string[] {
   const direction = entry.direction === 'system' ? 'SYS' : entry.direction.toUpperCase();
   const line =
     `[${isoTime(entry.timestamp)}] [${direction}] [${entry.level.toUpperCase()}] ` +
-    `[${entryLabel(entry.command)}] ${escapeLogText(entry.message)}`;
+    `[${entryLabel(entry)}] ${escapeLogText(entry.message)}`;
   return entry.hex === '' ? [line] : [line, `  HEX: ${escapeLogText(entry.hex)}`];
 }
 

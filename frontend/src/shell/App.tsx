@@ -17,6 +17,7 @@ import { ConfirmDialog, type Confirmation } from '../components/ConfirmDialog';
 import { ConnectionStrip } from '../connection/ConnectionStrip';
 import { checkConnectionForm, initialConnectionForm } from '../connection/connectForm';
 import { useLanguage } from '../i18n/language';
+import { LogExportDialog } from '../logs/LogExportDialog';
 import { commandName, emptySnapshot } from '../shared/deviceConstants';
 import { errorMessage } from '../shared/errors';
 import { createAutoReportDetector } from './autoReports';
@@ -38,6 +39,7 @@ import { Sidebar } from './Sidebar';
 import { startSnapshotPolling } from './snapshotPolling';
 import { Toast, type ToastMessage } from './Toast';
 import { TopBar } from './TopBar';
+import { useLogsView } from './useLogsView';
 
 const toastLifeMs = 4200;
 const bannerLifeMs = 1200;
@@ -142,6 +144,7 @@ export function App() {
       refreshSnapshot: () => refreshSnapshot(),
     }),
   );
+  const logsView = useLogsView(runOperation);
 
   useEffect(() => {
     mounted.current = true;
@@ -318,11 +321,11 @@ export function App() {
       snapshot, busyLabel, productFace, connectionForm, setConnectionForm, runOperation, executeCommand, setAutoMode,
       stopAutoBlockReading, showToast, askConfirmation, copyToClipboard, navigate, refreshSnapshot, drafts, setDrafts,
       changeGain, applyGain, applyResetTime, lastResult, latestBlock, memory, setMemory, batchStop, keyInputs,
-      setKeyInputs, preferences, setPreferences,
+      setKeyInputs, preferences, setPreferences, logsView,
     }),
     [snapshot, busyLabel, productFace, connectionForm, runOperation, executeCommand, setAutoMode, stopAutoBlockReading,
       showToast, askConfirmation, copyToClipboard, navigate, refreshSnapshot, drafts, changeGain, applyGain,
-      applyResetTime, lastResult, latestBlock, memory, keyInputs, preferences],
+      applyResetTime, lastResult, latestBlock, memory, keyInputs, preferences, logsView],
   );
 
   const shownPage: PageId = page === 'product' && !tidewhelk ? 'overview' : page;
@@ -382,6 +385,7 @@ export function App() {
       </div>
       {toast !== null && <Toast toast={toast} onClose={() => setToast(null)} />}
       <ConfirmDialog confirmation={confirmation} />
+      {logsView.logExport && <LogExportDialog value={logsView.logExport} onClose={logsView.closeLogExport} />}
       {eggCounter > 0 && <GainEasterEgg key={eggCounter} />}
     </div>
   );

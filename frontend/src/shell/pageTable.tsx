@@ -1,6 +1,7 @@
 import type { ReactNode } from 'react';
 import { AppearancePage } from '../appearance/AppearancePage';
-import { EmptyPage, LogsPlaceholder, OverviewPlaceholder } from '../pages/PlaceholderPages';
+import { LogsPage } from '../logs/LogsPage';
+import { EmptyPage, OverviewPlaceholder } from '../pages/PlaceholderPages';
 import type { PageId } from './pages';
 import type { ShellServices } from './shellServices';
 
@@ -11,7 +12,7 @@ export const pageTable: Record<PageId, (shell: ShellServices) => ReactNode> = {
   memory: () => <EmptyPage title="卡片存储空间" />,
   keys: () => <EmptyPage title="模块认证密钥" />,
   device: () => <EmptyPage title="通信与自动方式" />,
-  logs: (shell) => <LogsPlaceholder shell={shell} />,
+  logs: (shell) => <LogsPage shell={shell} />,
   appearance: (shell) => (
     <AppearancePage preferences={shell.preferences} setPreferences={shell.setPreferences}
       productFace={shell.productFace} />

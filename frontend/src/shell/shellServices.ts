@@ -6,6 +6,7 @@ import type { PageId } from './pages';
 import type { ProductFace } from './productFace';
 import type { RunOperation } from './operationRunner';
 import type { SettingDrafts } from './settingDrafts';
+import type { LogsView } from './useLogsView';
 
 /** The key inputs of the keys page, held by the shell so that a connect can empty them. */
 export interface KeyInputs {
@@ -53,4 +54,5 @@ export interface ShellServices {
   setKeyInputs: Dispatch<SetStateAction<KeyInputs>>;
   preferences: Preferences;
   setPreferences: Dispatch<SetStateAction<Preferences>>;
+  logsView: LogsView;
 }
