@@ -61,6 +61,7 @@ describe('the log export in the real window', () => {
     await page.waitForText(`${dialogPath}//p[@role="alert"]`,
       '请输入有效文件名（最多 80 个字符，不能包含路径或特殊符号）', 'the name error');
     assert.deepEqual(readdirSync(downloads), []);
+    await session.evaluate('async () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))');
     screenshot(artefact('log-export-refused.png'));
   });
 
