@@ -161,7 +161,7 @@ export function LogExportDialog({ value, onClose }: LogExportDialogProps) {
             <span>{t('文件名')}</span>
             <span className="log-export-filename">
               <input ref={nameRef} className="log-export-name" value={fileName} maxLength={84} disabled={busy}
-                aria-invalid={error !== '' || undefined} aria-describedby={error === '' ? undefined : errorId}
+                aria-describedby={error === '' ? undefined : errorId}
                 onChange={(event) => setFileName(event.target.value)} />
               <span aria-hidden="true">.log</span>
             </span>

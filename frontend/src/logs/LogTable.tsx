@@ -77,7 +77,7 @@ const LogRow = memo(function LogRow({ entry, onCopy }: LogRowProps) {
 }, (before, after) => before.entry.id === after.entry.id && before.onCopy === after.onCopy);
 
 /** The given log entries as a table, in the order given, each with a copy button. */
-export function LogTable({ entries, onCopy }: LogTableProps) {
+export const LogTable = memo(function LogTable({ entries, onCopy }: LogTableProps) {
   const { t } = useLanguage();
   if (entries.length === 0) {
     return <EmptyState icon={<SquareTerminal size={22} aria-hidden="true" />} title="暂无通信记录" />;
@@ -104,4 +104,4 @@ export function LogTable({ entries, onCopy }: LogTableProps) {
       </table>
     </div>
   );
-}
+});

@@ -22,7 +22,11 @@ export function LogsPage({ shell }: { shell: ShellServices }) {
     () => filterLogs(source, logFilter, logSearch, language),
     [source, logFilter, logSearch, language],
   );
-  const shownLogs = useMemo(() => filteredLogs.slice(-shownEntryLimit).reverse(), [filteredLogs]);
+  const newestLogs = useMemo(() => filteredLogs.slice(-shownEntryLimit).reverse(), [filteredLogs]);
+  // Every poll brings fresh copies of the same entries; while their ids stay the same, so does the
+  // list, and the table is not drawn again. Entries never change once logged.
+  const shownIds = newestLogs.map((entry) => entry.id).join(',');
+  const shownLogs = useMemo(() => newestLogs, [shownIds]);
 
   const openLogExport = () => {
     const scope = logExportScope(logFilter, logSearch, paused);
