@@ -10,11 +10,6 @@ export interface PageProps {
   shell: ShellServices;
 }
 
-/** An empty frame for a page whose content comes later. */
-export function EmptyPage({ title }: { title: string }) {
-  return <EmptyState icon={<Inbox size={22} aria-hidden="true" />} title={title} />;
-}
-
 /** Until the workbench arrives: the card-number read and the last card. */
 export function OverviewPlaceholder({ shell }: PageProps) {
   const { t } = useLanguage();

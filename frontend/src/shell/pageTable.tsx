@@ -1,7 +1,8 @@
 import type { ReactNode } from 'react';
 import { AppearancePage } from '../appearance/AppearancePage';
 import { LogsPage } from '../logs/LogsPage';
-import { EmptyPage, OverviewPlaceholder } from '../pages/PlaceholderPages';
+import { MemoryPage } from '../memory/MemoryPage';
+import { OverviewPlaceholder } from '../pages/PlaceholderPages';
 import { ProductFeaturesPage } from '../product/ProductFeaturesPage';
 import { DevicePage } from '../settings/DevicePage';
 import { KeysPage } from '../settings/KeysPage';
@@ -12,7 +13,7 @@ import type { ShellServices } from './shellServices';
 export const pageTable: Record<PageId, (shell: ShellServices) => ReactNode> = {
   product: (shell) => <ProductFeaturesPage shell={shell} />,
   overview: (shell) => <OverviewPlaceholder shell={shell} />,
-  memory: () => <EmptyPage title="卡片存储空间" />,
+  memory: (shell) => <MemoryPage shell={shell} />,
   keys: (shell) => <KeysPage shell={shell} />,
   device: (shell) => <DevicePage shell={shell} />,
   logs: (shell) => <LogsPage shell={shell} />,

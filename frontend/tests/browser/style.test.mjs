@@ -113,6 +113,34 @@ describe('style sheet', () => {
     await context.close();
   });
 
+  it('declares every mixed token after a plain fallback, mixed only where the engine can mix', async () => {
+    const { page, context } = await openWith({});
+    const tokens = ['--muted', '--line', '--accent-soft', '--warning-tint-10', '--danger-tint-8', '--accent-border-25', '--fly-wing'];
+    const declared = await page.evaluate((names) => {
+      const plain = {};
+      const mixed = {};
+      const visit = (rules, insideSupports) => {
+        for (const rule of rules) {
+          if (rule instanceof CSSSupportsRule) visit(rule.cssRules, rule.conditionText.includes('color-mix'));
+          else if (rule instanceof CSSStyleRule && rule.selectorText.startsWith(':root')) {
+            for (const name of names) {
+              const value = rule.style.getPropertyValue(name).trim();
+              if (value) (insideSupports ? mixed : plain)[name] = value;
+            }
+          }
+        }
+      };
+      for (const sheet of document.styleSheets) visit(sheet.cssRules, false);
+      return { plain, mixed };
+    }, tokens);
+    for (const name of tokens) {
+      assert.match(declared.plain[name] ?? '', /^var\(--[a-z-]+\)$/, `plain fallback of ${name}`);
+      assert.match(declared.mixed[name] ?? '', /^color-mix\(in oklab, /, `mixed value of ${name}`);
+    }
+    assert.equal(declared.plain['--muted'], 'var(--ink)');
+    await context.close();
+  });
+
   it('stops busy icons and the page entrance under reduced motion', async () => {
     const { page, context } = await openWith({ motion: 'reduced' });
     await page.evaluate(() => document.querySelector('.topbar').insertAdjacentHTML('beforeend', '<svg class="spin" id="busy"></svg>'));
