@@ -17,6 +17,7 @@ import { ConfirmDialog, type Confirmation } from '../components/ConfirmDialog';
 import { ConnectionStrip } from '../connection/ConnectionStrip';
 import { checkConnectionForm, initialConnectionForm } from '../connection/connectForm';
 import { useLanguage } from '../i18n/language';
+import { LogExportDialog } from '../logs/LogExportDialog';
 import { commandName, emptySnapshot } from '../shared/deviceConstants';
 import { downloadFile } from '../shared/download';
 import { errorMessage } from '../shared/errors';
@@ -35,6 +36,7 @@ import { shareUnchanged } from './snapshotSharing';
 import { Toast, type ToastMessage } from './Toast';
 import { TopBar } from './TopBar';
 import { useKeyInputs } from './useKeyInputs';
+import { useLogsView } from './useLogsView';
 import { useMemoryWorkspace } from './useMemoryWorkspace';
 
 const toastLifeMs = 4200;
@@ -139,6 +141,7 @@ export function App() {
       refreshSnapshot: () => refreshSnapshot(),
     }),
   );
+  const logsView = useLogsView(runOperation);
 
   // The command operations are defined below; these wrappers call them once the render has made them.
   const memory = useMemoryWorkspace(snapshot, {
@@ -336,11 +339,11 @@ export function App() {
       snapshot, busyLabel, productFace, connectionForm, setConnectionForm, runOperation, executeCommand, setAutoMode,
       stopAutoBlockReading, showToast, askConfirmation, copyToClipboard, navigate, refreshSnapshot, drafts, setDrafts,
       changeGain, applyGain, applyResetTime, lastResult, latestBlock, memory, keyInputs,
-      setKeyInputs, preferences, setPreferences,
+      setKeyInputs, preferences, setPreferences, logsView,
     }),
     [snapshot, busyLabel, productFace, connectionForm, runOperation, executeCommand, setAutoMode, stopAutoBlockReading,
       showToast, askConfirmation, copyToClipboard, navigate, refreshSnapshot, drafts, changeGain, applyGain,
-      applyResetTime, lastResult, latestBlock, memory, keyInputs, preferences],
+      applyResetTime, lastResult, latestBlock, memory, keyInputs, preferences, logsView],
   );
 
   const shownPage: PageId = page === 'product' && !tidewhelk ? 'overview' : page;
@@ -400,6 +403,7 @@ export function App() {
       </div>
       {toast !== null && <Toast toast={toast} onClose={() => setToast(null)} />}
       <ConfirmDialog confirmation={confirmation} />
+      {logsView.logExport && <LogExportDialog value={logsView.logExport} onClose={logsView.closeLogExport} />}
       {eggCounter > 0 && <GainEasterEgg key={eggCounter} />}
     </div>
   );

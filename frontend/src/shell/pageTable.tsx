@@ -1,7 +1,8 @@
 import type { ReactNode } from 'react';
 import { AppearancePage } from '../appearance/AppearancePage';
+import { LogsPage } from '../logs/LogsPage';
 import { MemoryPage } from '../memory/MemoryPage';
-import { LogsPlaceholder, OverviewPlaceholder } from '../pages/PlaceholderPages';
+import { OverviewPlaceholder } from '../pages/PlaceholderPages';
 import { ProductFeaturesPage } from '../product/ProductFeaturesPage';
 import { DevicePage } from '../settings/DevicePage';
 import { KeysPage } from '../settings/KeysPage';
@@ -15,7 +16,7 @@ export const pageTable: Record<PageId, (shell: ShellServices) => ReactNode> = {
   memory: (shell) => <MemoryPage shell={shell} />,
   keys: (shell) => <KeysPage shell={shell} />,
   device: (shell) => <DevicePage shell={shell} />,
-  logs: (shell) => <LogsPlaceholder shell={shell} />,
+  logs: (shell) => <LogsPage shell={shell} />,
   appearance: (shell) => (
     <AppearancePage preferences={shell.preferences} setPreferences={shell.setPreferences}
       productFace={shell.productFace} />

@@ -6,6 +6,7 @@ import type { ProductFace } from './productFace';
 import type { RunOperation } from './operationRunner';
 import type { SettingDrafts } from './settingDrafts';
 import type { KeyInputs } from './useKeyInputs';
+import type { LogsView } from './useLogsView';
 import type { MemoryWorkspace } from './useMemoryWorkspace';
 
 /** What the shell hands to every page. */
@@ -43,4 +44,5 @@ export interface ShellServices {
   setKeyInputs: Dispatch<SetStateAction<KeyInputs>>;
   preferences: Preferences;
   setPreferences: Dispatch<SetStateAction<Preferences>>;
+  logsView: LogsView;
 }
