@@ -30,7 +30,7 @@ describe('shell in a plain browser', () => {
     await page.getByRole('button', { name: '读卡工作台' }).click();
     await page.getByRole('button', { name: '读取卡号', exact: true }).click();
     await expectToast(page, '读取卡号成功');
-    await eventually(async () => assert.match(await page.locator('.last-card').innerText(), /卡号 [0-9A-F]{8}/));
+    await eventually(async () => assert.match(await page.locator('.reader-values').innerText(), /卡号 HEX\s*[0-9A-F]{8}/));
     await page.getByRole('button', { name: '通信日志' }).click();
     await eventually(async () => {
       assert.equal(await logRows(page, 'tx'), sentBefore + 1);
