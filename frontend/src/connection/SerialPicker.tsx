@@ -155,7 +155,7 @@ export function SerialPicker({ value, onChange, disabled }: SerialPickerProps) {
               <ChevronDown size={16} aria-hidden="true" />
             </button>
             {shown && (
-              <>
+              <div className="serial-popup">
                 <ul ref={listRef} id={`${idPrefix}-list`} className="serial-options" role="listbox" aria-label={t('可用串口')}>
                   {options.map((option, index) => {
                     const isSelected = option.name === value;
@@ -178,7 +178,7 @@ export function SerialPicker({ value, onChange, disabled }: SerialPickerProps) {
                 {ports.length === 0 && (
                   <div className="serial-empty">{t(scanning ? '正在扫描串口…' : '未发现串口，请刷新或手动输入')}</div>
                 )}
-              </>
+              </div>
             )}
           </div>
         )}
