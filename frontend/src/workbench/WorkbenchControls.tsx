@@ -68,7 +68,7 @@ export function WorkbenchControls({
           <span className="muted">{savedGain}</span>
         </div>
         <div className="gain-control-line">
-          <input type="range" className="range range-xs gain-slider" aria-label={t('工作台天线增益')} min={0} max={7} step={1}
+          <input type="range" className="gain-slider" aria-label={t('工作台天线增益')} min={0} max={7} step={1}
             value={gain} disabled={busy} aria-valuetext={t(`档位 ${gain}，${decibels(gain)} dB`)}
             onChange={(event) => changeGain(Number(event.target.value))} />
           <span className="gain-value">{decibels(gain)}<small> dB</small></span>
