@@ -2,9 +2,10 @@
 """A reader module at the far end of a pseudo-terminal.
 
 Prints the terminal's path, answers "read all settings" (0x31) with a 27-byte settings payload and,
-when given a card UID, "read card number" (0x10) with that card; when the program lets go of the
-terminal prints whether the program was still running then.
-Usage: fake_module.py <pid-file> [card UID as 8 hex digits]
+when given a card UID, "read card number" (0x10) with that card. A process id read from standard
+input is the program whose end it records. When the program lets go of the terminal it prints
+whether that program was still running then.
+Usage: fake_module.py [card UID as 8 hex digits]
 """
 import os
 import select
@@ -50,25 +51,29 @@ def requests(buffer):
         buffer = buffer[end:]
 
 
-def process_running(pid):
-    try:
-        with open(f"/proc/{pid}/stat") as stat:
-            return stat.read().split(") ")[1][0] not in "ZX"
-    except OSError:
-        return False
+def program_state(pidfd):
+    if pidfd is None:
+        return "unwatched"
+    return "ended" if select.select([pidfd], [], [], 0)[0] else "running"
 
 
 def main():
-    pid_file = sys.argv[1]
-    card = bytes.fromhex(sys.argv[2]) if len(sys.argv) > 2 else None
+    card = bytes.fromhex(sys.argv[1]) if len(sys.argv) > 1 else None
     master, slave = os.openpty()
     print(os.ttyname(slave), flush=True)
     os.close(slave)
     opened = False
     buffer = b""
+    pidfd = None
+    watched = [master, sys.stdin.fileno()]
     while True:
-        ready, _, _ = select.select([master], [], [], 0.05)
-        if not ready:
+        ready, _, _ = select.select(watched, [], [], 0.05)
+        if sys.stdin.fileno() in ready:
+            line = sys.stdin.readline()
+            if line.strip():
+                pidfd = os.pidfd_open(int(line))
+            watched.remove(sys.stdin.fileno())
+        if master not in ready:
             continue
         try:
             data = os.read(master, 512)
@@ -76,9 +81,7 @@ def main():
             if not opened:
                 time.sleep(0.05)
                 continue
-            with open(pid_file) as f:
-                pid = int(f.read().strip() or 0)
-            print("hangup", "running" if process_running(pid) else "ended", flush=True)
+            print("hangup", program_state(pidfd), flush=True)
             return
         opened = True
         found, buffer = requests(buffer + data)

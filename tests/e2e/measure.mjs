@@ -23,7 +23,7 @@ const cpuTicks = (pid) => Number(stat(pid)[11]) + Number(stat(pid)[12]);
 
 const driver = await Driver.start();
 const session = await driver.newSession(binary, 'rx20-kivrel');
-const program = Number(readFileSync(`/proc/${driver.process.pid}/task/${driver.process.pid}/children`, 'utf8').trim());
+const program = driver.programPid();
 // Wall-clock start of the program, from its start tick relative to this process's own.
 const programStart = performance.timeOrigin + ((Number(stat(program)[19]) - Number(stat(process.pid)[19])) * 1000) / ticksPerSecond;
 const page = await session.evaluate(`async () => {
@@ -57,4 +57,4 @@ const used = processes.map((pid, i) => (cpuTicks(pid) - before[i]) / ticksPerSec
 processes.forEach((pid, i) => console.log(`${name(pid)}: ${used[i].toFixed(2)} s CPU in 30 s`));
 console.log(`total CPU: ${((used.reduce((a, b) => a + b, 0) / 30) * 100).toFixed(1)} % of one core`);
 await session.quit();
-driver.stop();
+await driver.stop();

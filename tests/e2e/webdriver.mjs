@@ -1,10 +1,13 @@
 // A small W3C WebDriver client over fetch, for WebKitWebDriver driving the program's test build.
 // Every request has a time-out: a binary without automation would leave session creation hanging.
-import { spawn } from 'node:child_process';
+// The driver and every program it starts run in one process group, which `stop` ends.
 import { once } from 'node:events';
+import { readFileSync, readdirSync } from 'node:fs';
 import net from 'node:net';
+import { endGroup, spawnGroup } from './processes.mjs';
+import { scaled, sleep } from './timing.mjs';
 
-const requestTimeoutMs = 20_000;
+const requestTimeoutMs = 15_000;
 const elementKey = 'element-6066-11e4-a52e-4f735466cecf';
 
 async function freePort() {
@@ -22,7 +25,9 @@ async function request(base, method, path, body) {
     method,
     headers: { 'Content-Type': 'application/json' },
     body: body === undefined ? undefined : JSON.stringify(body),
-    signal: AbortSignal.timeout(requestTimeoutMs),
+    signal: AbortSignal.timeout(scaled(requestTimeoutMs)),
+  }).catch((error) => {
+    throw new Error(`${method} ${path}: no answer from WebKitWebDriver (${error.message})`);
   });
   const answer = await response.json();
   if (!response.ok) {
@@ -36,18 +41,19 @@ async function request(base, method, path, body) {
 export class Driver {
   static async start() {
     const port = await freePort();
-    const process = spawn('WebKitWebDriver', [`--port=${port}`], { stdio: ['ignore', 'ignore', 'inherit'] });
+    const process = spawnGroup('WebKitWebDriver', [`--port=${port}`], { stdio: ['ignore', 'ignore', 'inherit'] });
     const driver = new Driver(`http://127.0.0.1:${port}`, process);
-    for (let attempt = 0; attempt < 100; attempt += 1) {
+    const deadline = performance.now() + scaled(5_000);
+    while (performance.now() < deadline) {
       try {
         await request(driver.base, 'GET', '/status');
         return driver;
       } catch {
-        await new Promise((resolve) => setTimeout(resolve, 50));
+        await sleep(50);
       }
     }
-    process.kill();
-    throw new Error('WebKitWebDriver did not start');
+    await driver.stop();
+    throw new Error('WebKitWebDriver did not answer on its port');
   }
 
   constructor(base, process) {
@@ -67,8 +73,18 @@ export class Driver {
     return new Session(this.base, value.sessionId, value.capabilities);
   }
 
+  // The process id of the program that the driver started for its session.
+  programPid() {
+    const { pid } = this.process;
+    const children = readdirSync(`/proc/${pid}/task`).flatMap((task) =>
+      readFileSync(`/proc/${pid}/task/${task}/children`, 'utf8').trim().split(/\s+/).filter(Boolean).map(Number));
+    if (children.length !== 1) throw new Error(`WebKitWebDriver has ${children.length} child processes, not one program`);
+    return children[0];
+  }
+
+  // Ends the driver and every program it started.
   stop() {
-    this.process.kill();
+    return endGroup(this.process);
   }
 }
 

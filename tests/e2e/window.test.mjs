@@ -1,107 +1,25 @@
 // The real window: the test build of the program under Xvfb with openbox, driven through
 // WebKitWebDriver. Run by run.sh, which provides the display and the variables below.
 import assert from 'node:assert/strict';
-import { spawn, execFileSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readFileSync, readdirSync, writeFileSync, existsSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { mkdirSync, readFileSync, writeFileSync, existsSync } from 'node:fs';
 import path from 'node:path';
-import { createInterface } from 'node:readline';
 import { after, before, describe, it } from 'node:test';
-import { Driver } from './webdriver.mjs';
-
-const binary = process.env.RX20_WEBDRIVER_BINARY;
-const artefacts = process.env.RX20_E2E_ARTEFACTS ?? tmpdir();
-const here = path.dirname(new URL(import.meta.url).pathname);
-
-// A home of its own: the web view's data folder and the Downloads folder live under it.
-const home = mkdtempSync(path.join(tmpdir(), 'rx20-e2e-'));
-const downloads = path.join(home, 'Downloads');
-mkdirSync(path.join(home, '.config'), { recursive: true });
-writeFileSync(path.join(home, '.config', 'user-dirs.dirs'), `XDG_DOWNLOAD_DIR="${downloads}"\n`);
-Object.assign(process.env, {
-  HOME: home,
-  XDG_CONFIG_HOME: path.join(home, '.config'),
-  XDG_DATA_HOME: path.join(home, '.local', 'share'),
-  XDG_CACHE_HOME: path.join(home, '.cache'),
-});
-
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-async function until(probe, what) {
-  for (let attempt = 0; attempt < 100; attempt += 1) {
-    const value = await probe();
-    if (value) return value;
-    await sleep(50);
-  }
-  throw new Error(`gave up waiting for ${what}`);
-}
-
-// The next line the fake module prints, within 10 s.
-async function nextLine(lines, what) {
-  let timer;
-  const timeout = new Promise((_, reject) => {
-    timer = setTimeout(() => reject(new Error(`gave up waiting for ${what}`)), 10_000);
-  });
-  try {
-    return (await Promise.race([lines.next(), timeout])).value;
-  } finally {
-    clearTimeout(timer);
-  }
-}
-
-// The program that WebKitWebDriver started: its one child process.
-function programPid(driver) {
-  const children = readFileSync(`/proc/${driver.process.pid}/task/${driver.process.pid}/children`, 'utf8');
-  return Number(children.trim().split(/\s+/)[0]);
-}
-
-const running = (pid) => existsSync(`/proc/${pid}`) && !/\) [ZX]/.test(readFileSync(`/proc/${pid}/stat`, 'utf8'));
-
-// The program's window as the window manager knows it (not GTK's hidden leader window).
-function programWindow() {
-  const ids = execFileSync('xdotool', ['search', '--classname', 'rx20-kivrel'], { encoding: 'utf8' }).trim().split('\n');
-  return ids.find((id) => execFileSync('xprop', ['-id', id, 'WM_STATE'], { encoding: 'utf8' }).includes('window state:'));
-}
-
-// The window manager's state of the program's window.
-const windowState = () => execFileSync('xprop', ['-id', programWindow(), 'WM_STATE', '_NET_WM_STATE'], { encoding: 'utf8' });
-
-// The title the window manager shows for the program's window.
-function windowTitle() {
-  const line = execFileSync('xprop', ['-id', programWindow(), '_NET_WM_NAME'], { encoding: 'utf8' });
-  return JSON.parse(line.slice(line.indexOf('"')));
-}
-
-// Presses the primary button at (x, y), moves by each offset in turn, and releases.
-function pointer(x, y, offsets) {
-  const steps = offsets.flatMap(([dx, dy]) => ['mousemove', String(x + dx), String(y + dy), 'sleep', '0.1']);
-  execFileSync('xdotool', ['mousemove', String(x), String(y), 'mousedown', '1', 'sleep', '0.3', ...steps, 'mouseup', '1']);
-}
-
-async function openWindow(driver) {
-  const session = await driver.newSession(binary, 'rx20-kivrel');
-  await until(() => session.execute('return document.readyState === "complete" && !!window.__RX20__'), 'the page');
-  return session;
-}
-
-const invoke = (session, cmd, args = {}) =>
-  session.evaluate('async (cmd, args) => window.__RX20__.invoke(cmd, args)', cmd, args);
-const shellCall = (session, name, ...args) =>
-  session.evaluate('async (name, ...args) => window.__RX20__[name](...args)', name, ...args);
+import {
+  Driver, activateWindow, artefact, downloads, invoke, isMaximised, isMinimised, maximiseByDesktop, openProgram,
+  pageControls, pointer, productBinary, resizeWindow, running, screenshot, shellCall, sleep,
+  startModule, until, windowTitle,
+} from './harness.mjs';
 
 describe('the program window', () => {
-  let driver;
+  let program;
   let session;
 
   before(async () => {
-    driver = await Driver.start();
-    session = await openWindow(driver);
+    program = await openProgram();
+    ({ session } = program);
   });
 
-  after(async () => {
-    await session?.quit();
-    driver?.stop();
-  });
+  after(() => program?.close());
 
   it('reports the program as the WebDriver browser and shows the embedded page', async () => {
     assert.equal(session.capabilities.browserName, 'rx20-kivrel');
@@ -113,7 +31,7 @@ describe('the program window', () => {
 
   it('leaves a picture of the screen as it opened', async () => {
     await sleep(500);
-    execFileSync('import', ['-window', 'root', path.join(artefacts, 'window.png')]);
+    screenshot(artefact('window.png'));
   });
 
   it('runs the module script but blocks an injected inline script; inline styles apply', async () => {
@@ -232,9 +150,12 @@ describe('the program window', () => {
   it('opens 1280 x 820 and does not shrink below 900 x 640', async () => {
     const rect = await session.command('GET', '/window/rect');
     assert.deepEqual([rect.width, rect.height], [1280, 820]);
-    execFileSync('xdotool', ['search', '--classname', 'rx20-kivrel', 'windowsize', '%@', '400', '300']);
-    await sleep(300);
-    const shrunk = await session.command('GET', '/window/rect');
+    resizeWindow(program.pid, 400, 300);
+    let shrunk;
+    await until(async () => {
+      shrunk = await session.command('GET', '/window/rect');
+      return shrunk.width !== rect.width;
+    }, 'the resize to the smallest size');
     assert.deepEqual([shrunk.width, shrunk.height], [900, 640]);
   });
 
@@ -272,9 +193,9 @@ describe('the program window', () => {
 
   it('minimises and unminimises', async () => {
     await shellCall(session, 'minimize');
-    await until(() => windowState().includes('_NET_WM_STATE_HIDDEN'), 'the minimised state');
+    await until(() => isMinimised(program.pid), 'the minimised state');
     await shellCall(session, 'unminimize');
-    await until(() => !windowState().includes('_NET_WM_STATE_HIDDEN'), 'the restored state');
+    await until(() => !isMinimised(program.pid), 'the restored state');
   });
 
   it('saves offered downloads into the Downloads folder without overwriting', async () => {
@@ -292,131 +213,81 @@ describe('the program window', () => {
 
   it('ends when its window closes', async () => {
     await session.execute('localStorage.setItem("rx20.e2e", "kept"); return null;');
-    const pid = programPid(driver);
     await session.execute('setTimeout(() => window.__RX20__.close(), 50); return null;');
-    await until(() => !running(pid), 'the program to end');
-    session = undefined;
+    await until(() => !running(program.pid), 'the program to end');
   });
 });
 
 describe('the product build', () => {
-  it('refuses to be driven by WebDriver', { skip: !process.env.RX20_PRODUCT_BINARY }, async () => {
+  it('refuses to be driven by WebDriver', { skip: !productBinary }, async () => {
     const driver = await Driver.start();
     try {
-      await assert.rejects(driver.newSession(process.env.RX20_PRODUCT_BINARY, 'rx20-kivrel'), /session not created/);
+      await assert.rejects(driver.newSession(productBinary, 'rx20-kivrel'), /session not created/);
     } finally {
-      driver.stop();
+      await driver.stop();
     }
   });
 });
 
 describe('closing while connected to a module', () => {
-  let driver;
+  let program;
   let module;
 
-  before(async () => {
-    driver = await Driver.start();
-  });
-
-  after(() => {
-    module?.kill();
-    driver?.stop();
+  after(async () => {
+    await program?.close();
+    await module?.stop();
   });
 
   it('keeps local storage from the last run and, with a command in flight, closes the port before the process ends', async () => {
-    const pidFile = path.join(home, 'program.pid');
-    writeFileSync(pidFile, '');
-    module = spawn('python3', [path.join(here, 'fake_module.py'), pidFile], { stdio: ['ignore', 'pipe', 'inherit'] });
-    const lines = createInterface({ input: module.stdout })[Symbol.asyncIterator]();
-    const port = await nextLine(lines, 'the terminal');
-
-    const session = await openWindow(driver);
-    const pid = programPid(driver);
-    writeFileSync(pidFile, String(pid));
+    module = await startModule();
+    program = await openProgram();
+    const { session, pid } = program;
+    module.watch(pid);
     assert.equal(await session.execute('return localStorage.getItem("rx20.e2e")'), 'kept');
 
-    const config = { port, baudRate: 115200, address: 0, timeoutMs: 8000, simulation: false };
+    const config = { port: module.port, baudRate: 115200, address: 0, timeoutMs: 8000, simulation: false };
     const connected = await invoke(session, 'connect_device', { config });
     assert.equal(connected.value?.connected, true, JSON.stringify(connected));
-    assert.equal(await nextLine(lines, 'the settings request'), 'request 0x31');
+    assert.equal(await module.next('the settings request'), 'request 0x31');
 
     // A card read that the module never answers is still waiting when the window closes.
     await session.execute(`window.__RX20__.invoke('execute_command', { request: { command: 16, parameters: [] } });
       return null;`);
-    assert.equal(await nextLine(lines, 'the card read'), 'request 0x10');
+    assert.equal(await module.next('the card read'), 'request 0x10');
     await session.execute('setTimeout(() => window.__RX20__.close(), 50); return null;');
-    assert.equal(await nextLine(lines, 'the hang-up'), 'hangup running');
+    assert.equal(await module.next('the hang-up'), 'hangup running');
     await until(() => !running(pid), 'the program to end');
   });
 });
 
 describe('a user at the window, with a module on a pseudo-terminal', () => {
   // The module sends the UID bytes 5A 17 C0 DE; the program reads them as a little-endian number.
-  const cardBytes = '5A17C0DE';
   // The card number in hex and decimal, as the workbench's card values show them.
   const cardShown = /卡号 HEX\s*DEC0175A[\s\S]*卡号 DEC\s*3737130842/;
-  const enterKey = '\uE007';
-  let driver;
   let module;
-  let lines;
-  let port;
+  let program;
   let session;
   let pid;
+  let page;
 
-  // The control that `xpath` names, once it is there and enabled.
-  const control = (xpath, what = xpath) =>
-    until(async () => {
-      const element = await session.find(xpath);
-      return element && !(await session.property(element, 'disabled')) && element;
-    }, what);
-  const press = async (xpath, what) => session.click(await control(xpath, what));
-  // Until the style sheet lands, the page heading overlaps the lower half of the top bar, so a click at
-  // the centre of a window button lands on the heading: those buttons are pressed from the keyboard.
-  const pressKey = async (xpath, what) => session.type(await control(xpath, what), enterKey);
-  const button = (label) => `//button[@aria-label="${label}" or normalize-space()="${label}"]`;
-  const shownText = async (xpath) => {
-    const element = await session.find(xpath);
-    return element ? session.text(element) : null;
-  };
-  const waitForText = async (xpath, expected, what) => {
-    let text = null;
-    const matches = () => (expected instanceof RegExp ? expected.test(text ?? '') : text === expected);
-    await until(async () => {
-      text = await shownText(xpath);
-      return matches();
-    }, what).catch((error) => {
-      throw new Error(`${error.message}; last shown: ${JSON.stringify(text)}`);
-    });
-    return text;
-  };
-  const toast = (message) => waitForText('//div[contains(concat(" ", @class, " "), " toast ")]/span', message, `the toast ${message}`);
   const logRows = (direction) =>
     session.execute(`return document.querySelectorAll('.log-table tr[data-direction="${direction}"]').length`);
-  const maximised = () => /_NET_WM_STATE_MAXIMIZED_VERT.*_NET_WM_STATE_MAXIMIZED_HORZ|_HORZ.*_VERT/.test(windowState());
-  const showPage = async (label) => {
-    await press(`//nav//button[contains(@class, "nav-item") and normalize-space()="${label}"]`, `the page ${label}`);
-    await waitForText('//h1', label, `the heading ${label}`);
-  };
 
   before(async () => {
-    const pidFile = path.join(home, 'user-program.pid');
-    writeFileSync(pidFile, '');
-    module = spawn('python3', [path.join(here, 'fake_module.py'), pidFile, cardBytes], { stdio: ['ignore', 'pipe', 'inherit'] });
-    lines = createInterface({ input: module.stdout })[Symbol.asyncIterator]();
-    port = await nextLine(lines, 'the terminal');
-    driver = await Driver.start();
-    session = await openWindow(driver);
-    pid = programPid(driver);
-    writeFileSync(pidFile, String(pid));
+    module = await startModule({ card: '5A17C0DE' });
+    program = await openProgram();
+    ({ session, pid } = program);
+    module.watch(pid);
+    page = pageControls(session);
   });
 
   after(async () => {
-    await session?.quit();
-    module?.kill();
-    driver?.stop();
+    await program?.close();
+    await module?.stop();
   });
 
   it('connects from the connection panel to a port typed by hand and picked from the list', async () => {
+    const { button, control, press, shownText, toast, waitForText } = page;
     const kind = await control('//select[option[@value="serial"]]', 'the connection kind');
     await session.click(await session.find('//select/option[@value="simulation"]'));
     await control('//select[option[@value="1"]]', 'the simulated product choice');
@@ -424,23 +295,24 @@ describe('a user at the window, with a module on a pseudo-terminal', () => {
     assert.equal(await session.property(kind, 'value'), 'serial');
 
     await press(button('手动输入'));
-    await session.type(await control('//input[@aria-label="手动串口"]', 'the port input'), port);
+    await session.type(await control('//input[@aria-label="手动串口"]', 'the port input'), module.port);
     await press(button('返回列表'));
     await press('//button[@role="combobox" and @aria-label="串口"]', 'the port trigger');
-    const typed = `//li[@role="option" and .//span[normalize-space()="${port}"] and .//small[normalize-space()="未检测到 / 手动指定"]]`;
+    const typed = `//li[@role="option" and .//span[normalize-space()="${module.port}"] and .//small[normalize-space()="未检测到 / 手动指定"]]`;
     await press(typed, 'the typed port among the options');
-    assert.equal(await shownText('//button[@role="combobox"]'), port);
+    assert.equal(await shownText('//button[@role="combobox"]'), module.port);
     assert.equal(await session.find('//ul[@role="listbox"]'), null);
 
     await press(button('连接设备'));
-    assert.equal(await nextLine(lines, 'the settings request'), 'request 0x31');
+    assert.equal(await module.next('the settings request'), 'request 0x31');
     await toast('串口连接成功');
     await waitForText('//*[contains(@class, "connection-badge")]', '设备在线', 'the online badge');
-    assert.equal(await shownText('//*[contains(@class, "connection-summary")]//strong'), port);
+    assert.equal(await shownText('//*[contains(@class, "connection-summary")]//strong'), module.port);
     await waitForText(button('断开连接'), '断开连接', 'the disconnect button');
   });
 
   it('reads a card number with the read button, showing the toast, the card and new log entries', async () => {
+    const { button, control, press, showPage, toast, waitForText } = page;
     await showPage('通信日志');
     await control('//table[contains(@class, "log-table")]', 'the log table');
     const sent = await logRows('tx');
@@ -448,7 +320,7 @@ describe('a user at the window, with a module on a pseudo-terminal', () => {
     await showPage('读卡工作台');
 
     await press(button('读取卡号'));
-    assert.equal(await nextLine(lines, 'the card read'), 'request 0x10');
+    assert.equal(await module.next('the card read'), 'request 0x10');
     await toast('读取卡号成功');
     await waitForText('//dl[contains(@class, "reader-values")]', cardShown, 'the last card');
     // A picture of the connected window with the card read, once the page has drawn it.
@@ -456,7 +328,7 @@ describe('a user at the window, with a module on a pseudo-terminal', () => {
       document.querySelector('.reader-values').scrollIntoView({ block: 'center' });
       await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
     }`);
-    execFileSync('import', ['-window', 'root', path.join(artefacts, 'window-connected.png')]);
+    screenshot(artefact('window-connected.png'));
 
     await showPage('通信日志');
     await until(async () => (await logRows('tx')) === sent + 1 && (await logRows('rx')) > received, 'the new log entries');
@@ -464,55 +336,60 @@ describe('a user at the window, with a module on a pseudo-terminal', () => {
   });
 
   it('takes its title from the page, following a language switch', async () => {
-    assert.equal(windowTitle(), '翎鹬1号 · RX-20');
+    const { press } = page;
+    assert.equal(windowTitle(pid), '翎鹬1号 · RX-20');
     const toggle = '//button[contains(@class, "language-toggle")]';
     await press(toggle, 'the language toggle');
     try {
-      await until(() => windowTitle() === 'Quillmot No. 1 · RX-20', 'the English title');
+      await until(() => windowTitle(pid) === 'Quillmot No. 1 · RX-20', 'the English title');
       assert.equal(await session.execute('return document.title'), 'Quillmot No. 1 · RX-20');
     } finally {
       // Back to Chinese, whose labels the next checks look for.
       await press(toggle, 'the language toggle');
     }
-    await until(() => windowTitle() === '翎鹬1号 · RX-20', 'the Chinese title');
+    await until(() => windowTitle(pid) === '翎鹬1号 · RX-20', 'the Chinese title');
   });
 
   it('minimises, maximises and restores from the window controls, relabelling the maximise button', async () => {
-    // A minimised web view draws nothing, so WebDriver answers the click only once it is shown again.
+    const { button, control, pressKey } = page;
+    // Until the style sheet lands, the page heading overlaps the lower half of the top bar, so a click at
+    // the centre of a window button lands on the heading: those buttons are pressed from the keyboard.
+    // A minimised web view draws nothing, so WebDriver answers the key press only once it is shown again.
     const minimise = pressKey(button('最小化窗口'), 'the minimise button');
-    await until(() => windowState().includes('_NET_WM_STATE_HIDDEN'), 'the minimised state');
-    execFileSync('xdotool', ['windowactivate', programWindow()]);
-    await until(() => !windowState().includes('_NET_WM_STATE_HIDDEN'), 'the window shown again');
+    await until(() => isMinimised(pid), 'the minimised state');
+    activateWindow(pid);
+    await until(() => !isMinimised(pid), 'the window shown again');
     await minimise;
 
     await pressKey(button('最大化窗口'));
-    await until(maximised, 'the maximised state');
+    await until(() => isMaximised(pid), 'the maximised state');
     const restore = await control(button('还原窗口'), 'the restore button');
     assert.equal(await session.command('GET', `/element/${restore}/attribute/title`), '还原窗口');
     assert.deepEqual(await session.command('GET', '/window/rect').then(({ width, height }) => [width, height]), [1600, 1000]);
 
-    await session.type(restore, enterKey);
-    await until(() => !maximised(), 'the restored state');
+    await pressKey(button('还原窗口'), 'the restore button');
+    await until(() => !isMaximised(pid), 'the restored state');
     await control(button('最大化窗口'), 'the maximise button again');
     assert.equal(await session.find(button('还原窗口')), null);
   });
 
   it('relabels the maximise button when the window manager maximises or restores the window', async () => {
-    const byDesktop = (action) => execFileSync('python3', [path.join(here, 'wm_maximise.py'), programWindow(), action]);
-    byDesktop('add');
-    await until(maximised, 'the maximised state');
+    const { button, control } = page;
+    maximiseByDesktop(pid, 'add');
+    await until(() => isMaximised(pid), 'the maximised state');
     await control(button('还原窗口'), 'the restore button');
-    byDesktop('remove');
-    await until(() => !maximised(), 'the restored state');
+    maximiseByDesktop(pid, 'remove');
+    await until(() => !isMaximised(pid), 'the restored state');
     await control(button('最大化窗口'), 'the maximise button');
     assert.equal(await session.find(button('还原窗口')), null);
   });
 
   it('moves with a drag on the drag handle', async () => {
+    const { centre, control } = page;
     const handle = await control('//div[contains(@class, "window-drag-handle")]', 'the drag handle');
-    const { x, y, width, height } = await session.rect(handle);
     const start = await session.command('GET', '/window/rect');
-    pointer(Math.round(start.x + x + width / 2), Math.round(start.y + y + height / 2), [[-40, 20], [-80, 40]]);
+    const { x, y } = await centre(handle);
+    pointer(x, y, [[-40, 20], [-80, 40]]);
     await until(async () => {
       const moved = await session.command('GET', '/window/rect');
       return moved.x === start.x - 80 && moved.y === start.y + 40;
@@ -520,10 +397,10 @@ describe('a user at the window, with a module on a pseudo-terminal', () => {
   });
 
   it('closes with the close button: the port is let go while the program runs, then the program ends', async () => {
+    const { button, pressKey } = page;
     // The answer to the key press may be lost with the program that ends.
     await pressKey(button('关闭窗口'), 'the close button').catch(() => undefined);
-    assert.equal(await nextLine(lines, 'the hang-up'), 'hangup running');
+    assert.equal(await module.next('the hang-up'), 'hangup running');
     await until(() => !running(pid), 'the program to end');
-    session = undefined;
   });
 });

@@ -1,0 +1,52 @@
+// Waits for the real-window tests. Every wait is bounded and scales with the machine: on fewer
+// cores (or with RX20_E2E_TIME_SCALE set) the program, the web processes and the window manager
+// need longer, so every limit is multiplied by `timeScale`.
+import { availableParallelism } from 'node:os';
+
+const referenceCores = 8;
+const scaleBounds = [1, 8];
+
+function chooseScale() {
+  const asked = Number(process.env.RX20_E2E_TIME_SCALE);
+  const scale = asked > 0 ? asked : referenceCores / availableParallelism();
+  return Math.min(scaleBounds[1], Math.max(scaleBounds[0], scale));
+}
+
+export const timeScale = chooseScale();
+
+// A limit measured on an eight-core machine, for this one.
+export const scaled = (ms) => Math.ceil(ms * timeScale);
+
+export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+const seconds = (ms) => `${(ms / 1000).toFixed(1)} s`;
+
+// The first truthy result of `probe`, polled until the scaled limit; fails naming `what`.
+export async function until(probe, what, { timeoutMs = 5_000, intervalMs = 50 } = {}) {
+  const limit = scaled(timeoutMs);
+  const deadline = performance.now() + limit;
+  for (;;) {
+    const value = await probe();
+    if (value) return value;
+    if (performance.now() >= deadline) throw new Error(`gave up waiting for ${what} after ${seconds(limit)}`);
+    await sleep(intervalMs);
+  }
+}
+
+// Settles as `promise` does, or fails naming `what` once the scaled limit has passed.
+export async function within(promise, what, { timeoutMs = 10_000 } = {}) {
+  const limit = scaled(timeoutMs);
+  let timer;
+  const timeout = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`gave up waiting for ${what} after ${seconds(limit)}`)), limit);
+  });
+  try {
+    return await Promise.race([promise, timeout]);
+  } finally {
+    clearTimeout(timer);
+  }
+}
+
+// The limits run.sh gives each test and each test file, in seconds.
+export const testLimitSeconds = () => Math.ceil(scaled(45_000) / 1000);
+export const fileLimitSeconds = () => Math.ceil(scaled(150_000) / 1000);
