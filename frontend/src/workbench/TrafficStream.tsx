@@ -1,5 +1,5 @@
 import { Activity, ArrowDownLeft, ArrowUpRight, Copy, Pause, Play, ScrollText, Search, Terminal } from 'lucide-react';
-import { useMemo, useState } from 'react';
+import { memo, useMemo, useRef, useState } from 'react';
 import type { LogDirection, LogEntry, Stats } from '../bridge/records';
 import { Button } from '../components/Button';
 import { EmptyState } from '../components/EmptyState';
@@ -7,7 +7,7 @@ import { IconButton } from '../components/IconButton';
 import { useLanguage } from '../i18n/language';
 import { filterLogs, logEventName, type LogFilter } from '../shared/logFilter';
 import { formatClock } from '../shared/time';
-import { focusedEntry, visibleRows } from './workbenchView';
+import { focusedEntry, sameLogBook, visibleRows } from './workbenchView';
 
 export interface TrafficStreamProps {
   logs: readonly LogEntry[];
@@ -41,12 +41,18 @@ function DirectionChip({ direction }: { direction: LogDirection }) {
   );
 }
 
-function TrafficRow({ entry, selected, onSelect }: { entry: LogEntry; selected: boolean; onSelect: () => void }) {
+interface TrafficRowProps {
+  entry: LogEntry;
+  selected: boolean;
+  onSelect: (entry: LogEntry) => void;
+}
+
+const TrafficRow = memo(function TrafficRow({ entry, selected, onSelect }: TrafficRowProps) {
   const { t } = useLanguage();
   const alarming = entry.level === 'error' || entry.level === 'warning';
   return (
     <button type="button" className={`traffic-row ${entry.direction}${selected ? ' selected' : ''}`} aria-pressed={selected}
-      onClick={onSelect}>
+      onClick={() => onSelect(entry)}>
       <span className="traffic-stamp">
         <span className="mono">{formatClock(entry.timestamp)}</span>
         <DirectionChip direction={entry.direction} />
@@ -60,6 +66,13 @@ function TrafficRow({ entry, selected, onSelect }: { entry: LogEntry; selected: 
       </span>
     </button>
   );
+});
+
+/** The polled log book, kept as the same list while its entries stay the same. */
+function useStableLogs(logs: readonly LogEntry[]): readonly LogEntry[] {
+  const kept = useRef(logs);
+  if (!sameLogBook(kept.current, logs)) kept.current = logs;
+  return kept.current;
 }
 
 /** The live traffic of the serial line: newest first, filtered, searchable, pausable. */
@@ -70,7 +83,8 @@ export function TrafficStream({ logs, stats, connected, onOpenLogs, onCopy }: Tr
   const [pausedCopy, setPausedCopy] = useState<readonly LogEntry[] | null>(null);
   const [selected, setSelected] = useState<LogEntry | null>(null);
 
-  const source = pausedCopy ?? logs;
+  const liveLogs = useStableLogs(logs);
+  const source = pausedCopy ?? liveLogs;
   const rows = useMemo(() => visibleRows(filterLogs(source, filter, search, language)), [source, filter, search, language]);
   const focused = focusedEntry(selected, rows);
   const paused = pausedCopy !== null;
@@ -110,7 +124,7 @@ export function TrafficStream({ logs, stats, connected, onOpenLogs, onCopy }: Tr
             <Play size={16} aria-hidden="true" />
           </IconButton>
         ) : (
-          <IconButton label="暂停实时通信" onClick={() => setPausedCopy(logs)}>
+          <IconButton label="暂停实时通信" onClick={() => setPausedCopy(liveLogs)}>
             <Pause size={16} aria-hidden="true" />
           </IconButton>
         )}
@@ -124,7 +138,7 @@ export function TrafficStream({ logs, stats, connected, onOpenLogs, onCopy }: Tr
           <EmptyState icon={<Terminal size={20} aria-hidden="true" />} title={source.length > 0 ? '无匹配记录' : '暂无通信记录'} />
         ) : (
           rows.map((entry) => (
-            <TrafficRow key={entry.id} entry={entry} selected={entry.id === focused?.id} onSelect={() => setSelected(entry)} />
+            <TrafficRow key={entry.id} entry={entry} selected={entry.id === focused?.id} onSelect={setSelected} />
           ))
         )}
       </div>

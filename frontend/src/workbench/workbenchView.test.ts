@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { CardRecord, LogEntry } from '../bridge/records';
 import { savedModeName, unchosenModeName } from '../shared/autoModes';
-import { focusedEntry, hidesBlockContent, visibleRows } from './workbenchView';
+import { focusedEntry, hidesBlockContent, sameLogBook, visibleRows } from './workbenchView';
 import type { DeviceConfiguration } from '../bridge/records';
 
 function entry(id: number, direction: LogEntry['direction'] = 'tx'): LogEntry {
@@ -21,6 +21,19 @@ describe('visibleRows', () => {
     expect(rows).toHaveLength(100);
     expect(rows[0]?.id).toBe(150);
     expect(rows.at(-1)?.id).toBe(51);
+  });
+});
+
+describe('sameLogBook', () => {
+  const book = [entry(1), entry(2), entry(3)];
+  it.each<[string, LogEntry[], boolean]>([
+    ['a fresh copy of the same entries', book.map((logged) => ({ ...logged })), true],
+    ['one more entry', [...book, entry(4)], false],
+    ['the oldest entry dropped for a new one', [entry(2), entry(3), entry(4)], false],
+    ['a cleared and refilled book', [entry(7), entry(8), entry(9)], false],
+    ['an empty book', [], false],
+  ])('%s: %s', (_, other, same) => {
+    expect(sameLogBook(book, other)).toBe(same);
   });
 });
 
