@@ -152,7 +152,7 @@ export function TrafficStream({ logs, stats, connected, onOpenLogs, onCopy }: Tr
             <Copy size={14} aria-hidden="true" />
           </IconButton>
         </div>
-        <code className="mono">{focused ? focused.hex || focused.message : t('暂无报文')}</code>
+        <code className="mono">{focused?.hex || focused?.message || t('暂无报文')}</code>
         {focused && focused.hex !== '' && <p className="muted">{focused.message}</p>}
       </div>
     </section>
