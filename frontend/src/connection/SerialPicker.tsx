@@ -123,7 +123,10 @@ export function SerialPicker({ value, onChange, disabled }: SerialPickerProps) {
       ref={pickerRef}
       className="field serial-picker"
       onBlur={(event) => {
-        if (!pickerRef.current?.contains(event.relatedTarget as Node | null)) setOpen(false);
+        // Only focus that moves to an element outside closes the list; a press on something inside
+        // that takes no focus leaves no element to move to.
+        const next = event.relatedTarget as Node | null;
+        if (next !== null && !pickerRef.current?.contains(next)) setOpen(false);
       }}
     >
       <div className="serial-label">

@@ -4,12 +4,15 @@ import type { DeviceConfiguration } from '../bridge/records';
 import { Button } from '../components/Button';
 import { NumberField } from '../components/NumberField';
 import { useLanguage } from '../i18n/language';
-import { autoModeChoices, savedModeName, unchosenModeName } from '../shared/autoModes';
+import { autoModeNames, otherModeText } from '../settings/savedConfiguration';
 import { gainDecibels } from '../shared/deviceConstants';
+import type { ProductFace } from '../shell/productFace';
 import type { SettingDrafts } from '../shell/settingDrafts';
+import { savedModeName } from './workbenchView';
 
 export interface WorkbenchControlsProps {
   configuration: DeviceConfiguration | null;
+  productFace: ProductFace;
   connected: boolean;
   busyLabel: string;
   drafts: SettingDrafts;
@@ -28,7 +31,7 @@ function decibels(level: number): number {
 
 /** The automatic mode, antenna gain and anti-reread time, each set in place without a confirmation. */
 export function WorkbenchControls({
-  configuration, connected, busyLabel, drafts, setDrafts, changeGain, onApplyMode, applyGain, applyResetTime,
+  configuration, productFace, connected, busyLabel, drafts, setDrafts, changeGain, onApplyMode, applyGain, applyResetTime,
 }: WorkbenchControlsProps) {
   const { t } = useLanguage();
   const busy = busyLabel !== '';
@@ -44,14 +47,14 @@ export function WorkbenchControls({
       <section className="control-panel quick-mode" aria-label={t('自动模式设置')}>
         <div className="control-heading">
           <h3>{t('自动模式')}</h3>
-          <span className="muted">{t(savedModeName(configuration))}</span>
+          <span className="muted">{t(savedModeName(configuration, productFace))}</span>
         </div>
         <select className="select" aria-label={t('工作台自动模式')} value={drafts.modeDraft} disabled={busy}
           onChange={(event) => setDraft('modeDraft')(Number(event.target.value))}>
           {drafts.modeDraft === -1 && (
-            <option value={-1} disabled>{t(unchosenModeName(configuration?.autoMode, configuration?.productMode))}</option>
+            <option value={-1} disabled>{t(otherModeText(configuration?.autoMode ?? null, productFace))}</option>
           )}
-          {autoModeChoices.map(({ value, name }) => <option key={value} value={value}>{t(name)}</option>)}
+          {autoModeNames.map((name, value) => <option key={value} value={value}>{t(name)}</option>)}
         </select>
         <div className="control-bottom mode-target">
           <span>{t('块 / 页')}</span>

@@ -1,7 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { CardRecord, LogEntry } from '../bridge/records';
-import { savedModeName, unchosenModeName } from '../shared/autoModes';
-import { focusedEntry, hidesBlockContent, sameLogBook, visibleRows } from './workbenchView';
+import { focusedEntry, hidesBlockContent, sameLogBook, savedModeName, visibleRows } from './workbenchView';
 import type { DeviceConfiguration } from '../bridge/records';
 
 function entry(id: number, direction: LogEntry['direction'] = 'tx'): LogEntry {
@@ -61,26 +60,17 @@ describe('hidesBlockContent', () => {
   });
 });
 
-describe('mode names', () => {
-  const stored = (autoMode: number, productMode: number | null) => ({ autoMode, productMode }) as DeviceConfiguration;
-  it.each<[DeviceConfiguration | null, string]>([
-    [null, '未同步'],
-    [stored(0, null), '自动读卡号'],
-    [stored(1, 0), '关闭自动读取'],
-    [stored(2, 0), '自动读数据块'],
-    [stored(3, 0), '语音自动读取'],
-    [stored(3, 1), '语音模式 · 请在扩展页设置'],
-    [stored(7, 1), '当前设备模式不支持，请选择模式'],
-  ])('saved %j is named %s', (configuration, name) => {
-    expect(savedModeName(configuration)).toBe(name);
-  });
-
-  it.each<[number | undefined, number | null | undefined, string]>([
-    [3, 0, '语音自动读取'],
-    [3, 1, '语音模式 · 请在扩展页设置'],
-    [7, 0, '当前设备模式不支持，请选择模式'],
-    [undefined, undefined, '当前设备模式不支持，请选择模式'],
-  ])('the placeholder for mode %s with product mode %s is %s', (mode, product, name) => {
-    expect(unchosenModeName(mode, product)).toBe(name);
+describe('savedModeName', () => {
+  const stored = (autoMode: number) => ({ autoMode }) as DeviceConfiguration;
+  it.each<[DeviceConfiguration | null, 'quillmot' | 'tidewhelk', string]>([
+    [null, 'quillmot', '未同步'],
+    [stored(0), 'quillmot', '自动读卡号'],
+    [stored(1), 'quillmot', '关闭自动读取'],
+    [stored(2), 'tidewhelk', '自动读数据块'],
+    [stored(3), 'quillmot', '语音自动读取'],
+    [stored(3), 'tidewhelk', '语音模式 · 请在扩展页设置'],
+    [stored(7), 'tidewhelk', '当前设备模式不支持，请选择模式'],
+  ])('saved %j with face %s is named %s', (configuration, face, name) => {
+    expect(savedModeName(configuration, face)).toBe(name);
   });
 });

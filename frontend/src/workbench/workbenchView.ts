@@ -1,5 +1,7 @@
 // Pure rules of the workbench: the traffic stream's visible rows and focus, and the block decoder's hiding rule.
-import type { CardRecord, LogEntry } from '../bridge/records';
+import type { CardRecord, DeviceConfiguration, LogEntry } from '../bridge/records';
+import { autoModeNames, otherModeText } from '../settings/savedConfiguration';
+import type { ProductFace } from '../shell/productFace';
 
 export const visibleRowLimit = 100;
 
@@ -25,4 +27,10 @@ export function focusedEntry(selected: LogEntry | null, rows: readonly LogEntry[
 export function hidesBlockContent(block: CardRecord): boolean {
   if (block.block === null) return true;
   return block.block % 4 === 3 && block.cardType !== 'Ultralight';
+}
+
+/** The name of the stored automatic mode, or "未同步" without a stored configuration. */
+export function savedModeName(configuration: DeviceConfiguration | null, face: ProductFace): string {
+  if (configuration === null) return '未同步';
+  return autoModeNames[configuration.autoMode] ?? otherModeText(configuration.autoMode, face);
 }
