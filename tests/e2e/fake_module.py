@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """A reader module at the far end of a pseudo-terminal.
 
-Prints the terminal's path, answers "read all settings" (0x31) with a 27-byte settings payload and,
-when given a card UID, "read card number" (0x10) with that card. A process id read from standard
+Prints the terminal's path, answers "read all settings" (0x31) with a 27-byte settings payload,
+"set automatic mode" (0x2E) with status 0 and, when given a card UID, "read card number" (0x10) and
+"read data block" (0x11) with that card; block b of its image holds the bytes 16 b to 16 b + 15,
+each taken modulo 256 (block_image). A process id read from standard
 input is the program whose end it records. When the program lets go of the terminal it prints
 whether that program was still running then.
 With --product-mode 1 it is a module of the second product: its settings carry the start-up timing,
@@ -16,6 +18,7 @@ import sys
 import time
 
 READ_CARD_NUMBER = 0x10
+READ_DATA_BLOCK = 0x11
 LOAD_KEYS = 0x2B
 SET_ADDRESS = 0x2D
 SET_AUTO_MODE = 0x2E
@@ -89,6 +92,10 @@ def card_payload(uid):
     return [STATUS_OK, *ATQA, *uid]
 
 
+def block_image(block):
+    return [(block * 16 + index) % 256 for index in range(16)]
+
+
 def requests(buffer):
     """Yields (address, command, parameters, frame bytes) of each whole request frame in buffer;
     returns the rest. Request frames carry no 0x7F after their start byte."""
@@ -154,9 +161,13 @@ def main():
                 os.write(master, frame(address, command | 0x80, payload))
             elif command == READ_CARD_NUMBER and card is not None:
                 os.write(master, frame(address, command | 0x80, card_payload(card)))
+            elif command == READ_DATA_BLOCK and card is not None and parameters:
+                os.write(master, frame(address, command | 0x80, card_payload(card) + block_image(parameters[0])))
             elif second_product is not None and (answer := second_product.answer(command, parameters)) is not None:
                 reply_from = parameters[0] if command == SET_ADDRESS else address
                 os.write(master, frame(reply_from, command | 0x80, answer))
+            elif second_product is None and command == SET_AUTO_MODE:
+                os.write(master, frame(address, command | 0x80, [STATUS_OK]))
 
 
 main()
