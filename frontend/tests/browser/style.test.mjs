@@ -47,6 +47,16 @@ async function visitPage(page, name) {
   await page.locator('.page-heading h1', { hasText: name }).waitFor();
 }
 
+// The faults that a layout probe finds, sampled until none are left or two seconds have passed.
+async function settledFaults(page, probe) {
+  let faults = await page.evaluate(probe);
+  for (let attempt = 0; faults.length > 0 && attempt < 20; attempt += 1) {
+    await page.waitForTimeout(100);
+    faults = await page.evaluate(probe);
+  }
+  return faults;
+}
+
 describe('style sheet', () => {
   it('sets the page padding by window width and density', async () => {
     const cases = [
@@ -258,7 +268,9 @@ describe('style sheet', () => {
         await visitPage(page, name);
         for (const width of widths) {
           await resize(page, width);
-          const faults = await page.evaluate(() => {
+          // A resize can leave a frame or two laid out for the old width on a busy machine: a real
+          // overflow stays, so the check waits up to two seconds for a clean layout.
+          const faults = await settledFaults(page, () => {
             const found = [];
             const root = document.documentElement;
             if (root.scrollWidth > innerWidth) found.push(`page ${root.scrollWidth}px wide`);
