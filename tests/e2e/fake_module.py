@@ -3,8 +3,9 @@
 
 Prints the terminal's path, answers "read all settings" (0x31) with a 27-byte settings payload and,
 when given a card UID, "read card number" (0x10) with that card. A process id read from standard
-input is the program whose end it records. When the program lets go of the terminal it prints
-whether that program was still running then.
+input is the program it watches. When the program lets go of the terminal it prints "hangup" and
+whether it saw that program still running then: a note for failure messages only, since the module
+may notice late (tracing.mjs records the order of the close and the end).
 Usage: fake_module.py [card UID as 8 hex digits]
 """
 import os

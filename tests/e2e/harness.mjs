@@ -92,3 +92,4 @@ export async function startModule({ card } = {}) {
     stop: () => endGroup(child),
   };
 }
+export { traceRelease } from './tracing.mjs';
