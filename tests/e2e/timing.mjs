@@ -47,6 +47,6 @@ export async function within(promise, what, { timeoutMs = 10_000 } = {}) {
   }
 }
 
-// The limits run.sh gives each test and each test file, in seconds.
-export const testLimitSeconds = () => Math.ceil(scaled(45_000) / 1000);
-export const fileLimitSeconds = () => Math.ceil(scaled(150_000) / 1000);
+// The longest a test (watchdog.mjs) and a test file (run.sh) may run.
+export const testLimitMs = () => scaled(30_000);
+export const fileLimitSeconds = () => Math.ceil(scaled(120_000) / 1000);
