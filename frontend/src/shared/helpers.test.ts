@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { errorMessage } from './errors';
 import { toHex, parseHexBytes } from './hex';
 import { requireInteger } from './integers';
-import { formatTime } from './time';
+import { formatClock, formatTime } from './time';
 
 describe('toHex', () => {
   it.each([
@@ -68,5 +68,15 @@ describe('formatTime', () => {
     const afternoon = new Date(2026, 0, 2, 15, 4, 5, 678).getTime();
     expect(formatTime(afternoon)).toBe('15:04:05');
     expect(formatTime(new Date(2026, 0, 2, 0, 0, 9).getTime())).toBe('00:00:09');
+  });
+});
+
+describe('formatClock', () => {
+  it.each([
+    [new Date(2026, 0, 2, 9, 5, 3, 42), '09:05:03.042'],
+    [new Date(2026, 0, 2, 23, 59, 59, 999), '23:59:59.999'],
+    [new Date(2026, 0, 2, 0, 0, 0, 0), '00:00:00.000'],
+  ])('gives %s as %s', (date, text) => {
+    expect(formatClock(date.getTime())).toBe(text);
   });
 });

@@ -9,3 +9,9 @@ const timeOfDay = new Intl.DateTimeFormat('zh-CN', {
 export function formatTime(timestamp: number): string {
   return timeOfDay.format(new Date(timestamp));
 }
+
+/** The local time of day of a Unix millisecond time with its milliseconds, as HH:MM:SS.mmm. */
+export function formatClock(timestamp: number): string {
+  const milliseconds = String(new Date(timestamp).getMilliseconds()).padStart(3, '0');
+  return `${formatTime(timestamp)}.${milliseconds}`;
+}

@@ -1,0 +1,157 @@
+import { ArrowDownToLine, Check, CircleAlert, Eraser } from 'lucide-react';
+import { useEffect, useId, useMemo, useRef, useState } from 'react';
+import { useLanguage } from '../i18n/language';
+import { errorMessage } from '../shared/errors';
+import { toHex } from '../shared/hex';
+import { ByteGrid } from './ByteGrid';
+import { withoutTrailingNul } from './byteReadings';
+import { codecFormats, decodeBytes, encodeText, isTextFormat, packBlock, type CodecFormat, type PackedBlock } from './codec';
+import { formatsAwaitCoders } from './useLegacyCoders';
+import { loadLegacyCoders } from './textEncodings';
+
+export interface ByteComposerProps {
+  initialData?: readonly number[];
+  disabled?: boolean;
+  applyLabel?: string;
+  /** Gets the sixteen packed bytes. */
+  onApply: (bytes: number[]) => void;
+  onDirtyChange?: (dirty: boolean) => void;
+}
+
+interface ComposerState {
+  format: CodecFormat;
+  text: string;
+  applied: boolean;
+  switchError: string;
+}
+
+function freshState(hexText: string): ComposerState {
+  return { format: 'hex', text: hexText, applied: false, switchError: '' };
+}
+
+/** The text of one format rewritten in another, through the bytes when a byte notation is involved. */
+function convertText(text: string, from: CodecFormat, to: CodecFormat): string {
+  if (isTextFormat(from) && isTextFormat(to)) return text;
+  const converted = decodeBytes(encodeText(text, from), to);
+  return isTextFormat(to) ? withoutTrailingNul(converted)[0] : converted;
+}
+
+function tryPack(text: string, format: CodecFormat): PackedBlock | string {
+  try {
+    return packBlock(text, format);
+  } catch (failure) {
+    return errorMessage(failure);
+  }
+}
+
+/** Turns a typed text in one of the eight formats into a sixteen-byte block for its owner. */
+export function ByteComposer({ initialData, disabled = false, applyLabel = '应用到写入区', onApply, onDirtyChange }: ByteComposerProps) {
+  const { t } = useLanguage();
+  const inputId = useId();
+  const initialHex = toHex(initialData ?? []);
+  const [followedHex, setFollowedHex] = useState(initialHex);
+  const [state, setState] = useState(() => freshState(initialHex));
+  const reportDirty = useRef(onDirtyChange);
+  reportDirty.current = onDirtyChange;
+
+  if (followedHex !== initialHex) {
+    setFollowedHex(initialHex);
+    setState(freshState(initialHex));
+  }
+  useEffect(() => {
+    reportDirty.current?.(false);
+  }, [initialHex]);
+
+  const packed = useMemo(() => tryPack(state.text, state.format), [state.text, state.format]);
+  const error = state.switchError !== '' ? state.switchError : typeof packed === 'string' ? packed : '';
+  const block = typeof packed === 'string' ? null : packed;
+
+  const update = (next: ComposerState, dirty: boolean) => {
+    setState(next);
+    reportDirty.current?.(dirty);
+  };
+
+  const switchFormat = (next: CodecFormat) => {
+    let text: string;
+    try {
+      text = convertText(state.text, state.format, next);
+    } catch (failure) {
+      setState({ ...state, switchError: errorMessage(failure) });
+      return;
+    }
+    update({ format: next, text, applied: false, switchError: '' }, true);
+  };
+
+  const chooseFormat = (next: CodecFormat) => {
+    if (!formatsAwaitCoders([next], 'encode') && !formatsAwaitCoders([next], 'decode')) {
+      switchFormat(next);
+      return;
+    }
+    loadLegacyCoders().then(
+      () => switchFormat(next),
+      (failure: unknown) => setState((current) => ({ ...current, switchError: errorMessage(failure) })),
+    );
+  };
+
+  const apply = () => {
+    if (!block) return;
+    onApply([...block.bytes]);
+    update({ ...state, applied: true }, false);
+  };
+
+  const byteNotation = !isTextFormat(state.format);
+
+  return (
+    <div className="byte-composer">
+      <div className="byte-toolbar">
+        <label>
+          <span>{t('输入编码')}</span>
+          <select className="select select-sm byte-encoding-select" aria-label={t('写入内容编码')} value={state.format}
+            disabled={disabled} onChange={(event) => chooseFormat(event.target.value as CodecFormat)}>
+            {codecFormats.map(({ value, label }) => <option key={value} value={value}>{label}</option>)}
+          </select>
+        </label>
+        <button type="button" className="btn btn-ghost btn-square btn-sm icon-button" aria-label={t('清空转换内容')}
+          title={t('清空转换内容')} disabled={disabled || state.text === ''}
+          onClick={() => update({ ...state, text: '', applied: false, switchError: '' }, true)}>
+          <Eraser size={16} aria-hidden="true" />
+        </button>
+      </div>
+      <label className="byte-input-label" htmlFor={inputId}>{t('转换内容')}</label>
+      <textarea id={inputId} className={byteNotation ? 'textarea mono' : 'textarea'} rows={3} spellCheck={false}
+        value={state.text} disabled={disabled} aria-invalid={error !== '' || undefined}
+        onChange={(event) => update({ ...state, text: event.target.value, applied: false, switchError: '' }, true)} />
+      <p className={error !== '' ? 'byte-composer-status byte-composer-error' : 'byte-composer-status'} role="status" aria-live="polite">
+        {error !== '' ? (
+          <>
+            <CircleAlert size={14} aria-hidden="true" />
+            {t(error)}
+          </>
+        ) : block ? (
+          <>
+            {block.payloadLength} {t('/ 16 字节')} · {block.paddingLength > 0 ? t(`补零 ${block.paddingLength} 字节`) : t('完整数据块')}
+          </>
+        ) : null}
+      </p>
+      <div className="byte-write-preview">
+        <span>{t('写入字节预览')}</span>
+        {block ? <ByteGrid data={block.bytes} payloadLength={block.payloadLength} /> : <p className="byte-empty">{t('数据格式无效')}</p>}
+      </div>
+      <div className="byte-composer-actions">
+        <span className="byte-applied" role="status" aria-live="polite">
+          {state.applied && (
+            <>
+              <Check size={14} aria-hidden="true" />
+              {t('已应用')}
+            </>
+          )}
+        </span>
+        <button type="button" className="btn btn-primary btn-sm" onClick={apply}
+          disabled={disabled || error !== '' || !block || block.payloadLength === 0}>
+          <ArrowDownToLine size={16} aria-hidden="true" />
+          {t(applyLabel)}
+        </button>
+      </div>
+    </div>
+  );
+}
