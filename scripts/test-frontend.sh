@@ -11,6 +11,8 @@ if [[ ! -x $chromium ]]; then
 fi
 export CHROMIUM=$chromium
 
+bash ../scripts/check-node.sh
+
 echo "== front end: npm ci"
 npm ci --no-audit --no-fund --loglevel=error
 

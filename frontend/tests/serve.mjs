@@ -22,6 +22,9 @@ export const contentSecurityPolicy = [
   "font-src 'self' data:",
   "connect-src 'none'",
   "script-src 'self'",
+  "object-src 'none'",
+  "base-uri 'none'",
+  "form-action 'none'",
 ].join('; ');
 
 /** Starts the server; resolves with it once it listens. Port 0 picks a free port. */

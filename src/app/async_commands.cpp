@@ -22,11 +22,28 @@ std::expected<std::filesystem::path, std::string> write_guarded(std::filesystem:
     }
 }
 
+Read<bool> text_kind(const Json& value) {
+    if (value.is_string()) {
+        return true;
+    }
+    return std::unexpected(read_text(value).error());
+}
+
+// The text argument `key`, moved out of the call's arguments: an export of megabytes is never copied.
+std::expected<std::string, std::string> take_text_argument(Invocation& call, std::string_view key) {
+    if (auto kind = read_argument(call.command, call.arguments, key, text_kind); !kind) {
+        return std::unexpected(std::move(kind.error()));
+    }
+    return std::move(call.arguments[std::string{key}].get_ref<std::string&>());
+}
+
 }  // namespace
 
 void list_ports_command(Framework& framework, Invocation& call) {
     run_blocking(framework, [] { return enumerate_ports(); },
-                 [call](const Outcome<std::vector<PortInfo>>& ports) mutable { answer(call, ports, port_list_json); });
+                 [call = std::move(call)](const Outcome<std::vector<PortInfo>>& ports) mutable {
+                     answer(call, ports, port_list_json);
+                 });
 }
 
 void connect_device_command(Framework& framework, Invocation& call) {
@@ -37,7 +54,7 @@ void connect_device_command(Framework& framework, Invocation& call) {
     }
     device::Service& service = framework.service();
     run_blocking(framework, [&service, config = *config] { return service.connect(config); },
-                 [call](const Outcome<device::ConnectionInfo>& connection) mutable {
+                 [call = std::move(call)](const Outcome<device::ConnectionInfo>& connection) mutable {
                      answer(call, connection, connection_json);
                  });
 }
@@ -45,7 +62,7 @@ void connect_device_command(Framework& framework, Invocation& call) {
 void disconnect_device_command(Framework& framework, Invocation& call) {
     device::Service& service = framework.service();
     run_blocking(framework, [&service] { return service.disconnect(); },
-                 [call](const Outcome<void>& done) mutable { answer(call, done); });
+                 [call = std::move(call)](const Outcome<void>& done) mutable { answer(call, done); });
 }
 
 void execute_command_command(Framework& framework, Invocation& call) {
@@ -56,7 +73,7 @@ void execute_command_command(Framework& framework, Invocation& call) {
     }
     device::Service& service = framework.service();
     run_blocking(framework, [&service, request = *request] { return service.execute(request); },
-                 [call](const Outcome<device::CommandResult>& result) mutable {
+                 [call = std::move(call)](const Outcome<device::CommandResult>& result) mutable {
                      answer(call, result, command_result_json);
                  });
 }
@@ -68,7 +85,7 @@ void save_log_export_command(Framework& framework, Invocation& call) {
         reject_text(call, filename.error());
         return;
     }
-    auto content = read_argument(call.command, call.arguments, "content", read_text);
+    auto content = take_text_argument(call, "content");
     if (!content) {
         reject_text(call, content.error());
         return;
@@ -78,7 +95,9 @@ void save_log_export_command(Framework& framework, Invocation& call) {
         reject_text(call, log_export::download_directory_failure);
         return;
     }
-    auto save = [call, folder = *folder, filename = std::move(*filename), content = std::move(*content)]() mutable {
+    const auto reject_unstarted = call.reject;
+    auto save = [call = std::move(call), folder = std::move(*folder), filename = std::move(*filename),
+                 content = std::move(*content)]() mutable {
         const auto saved = write_guarded(std::move(folder), std::move(filename), std::move(content));
         if (saved) {
             call.resolve(json_string(saved->string()));
@@ -89,7 +108,7 @@ void save_log_export_command(Framework& framework, Invocation& call) {
     try {
         framework.spawn_blocking(std::move(save));
     } catch (...) {
-        reject_text(call, log_export::unfinished_failure);
+        reject_unstarted(json_string(log_export::unfinished_failure));
     }
 }
 

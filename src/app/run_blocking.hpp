@@ -4,6 +4,7 @@
 #pragma once
 
 #include <expected>
+#include <memory>
 #include <utility>
 
 #include "app/framework.hpp"
@@ -23,13 +24,16 @@ auto run_guarded(Body& body) -> decltype(body()) {
     }
 }
 
-// `Body` returns an `Outcome<T>`; `Done` takes it. Both must be copyable.
+// `Body` returns an `Outcome<T>`; `Done` takes it. Both are moved, never copied (a `Done` holds the
+// call with its arguments), yet must be copyable for the pool's `std::function`.
 template <class Body, class Done>
 void run_blocking(Framework& framework, Body body, Done done) {
+    auto shared_done = std::make_shared<Done>(std::move(done));
     try {
-        framework.spawn_blocking([body, done]() mutable { done(run_guarded(body)); });
+        framework.spawn_blocking(
+            [body = std::move(body), shared_done]() mutable { (*shared_done)(run_guarded(body)); });
     } catch (...) {
-        done(std::unexpected(device::command_error(device::Failure::background_task)));
+        (*shared_done)(std::unexpected(device::command_error(device::Failure::background_task)));
     }
 }
 

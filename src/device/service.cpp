@@ -1,5 +1,7 @@
 #include "device/service.hpp"
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -45,7 +47,29 @@ std::expected<typename PoisonableMutex<T>::Guard, CommandError> lock_or_fail(Poi
     return std::move(*guard);
 }
 
-bool blank(std::string_view text) { return text.find_first_not_of(" \t\n\v\f\r") == std::string_view::npos; }
+// The white space that the front end's trim removes (ECMAScript WhiteSpace and LineTerminator), in UTF-8.
+constexpr std::array<std::string_view, 25> trimmed_spaces{
+    "\t",     "\n",     "\v",     "\f",     "\r",     " ",       "\u00A0", "\u1680", "\u2000",
+    "\u2001", "\u2002", "\u2003", "\u2004", "\u2005", "\u2006", "\u2007", "\u2008", "\u2009",
+    "\u200A", "\u2028", "\u2029", "\u202F", "\u205F", "\u3000", "\uFEFF",
+};
+
+bool blank(std::string_view text) {
+    while (!text.empty()) {
+        const auto space =
+            std::ranges::find_if(trimmed_spaces, [text](std::string_view s) { return text.starts_with(s); });
+        if (space == trimmed_spaces.end()) {
+            return false;
+        }
+        text.remove_prefix(space->size());
+    }
+    return true;
+}
+
+// A name that is blank, too long, or holds a NUL (which would cut the name the device is opened by).
+bool unusable_port_name(std::string_view name) {
+    return blank(name) || name.size() > max_port_name_bytes || name.find('\0') != std::string_view::npos;
+}
 
 // The first check of a connection's settings that fails; nothing is logged for it.
 std::optional<CommandError> config_refusal(const Config& config) {
@@ -61,7 +85,7 @@ std::optional<CommandError> config_refusal(const Config& config) {
     if (config.timeoutMs < min_timeout_ms || config.timeoutMs > max_timeout_ms) {
         return command_error(Failure::invalid_timeout);
     }
-    if (!config.simulation && (blank(config.port) || config.port.size() > max_port_name_bytes)) {
+    if (!config.simulation && unusable_port_name(config.port)) {
         return command_error(Failure::invalid_port);
     }
     return std::nullopt;

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/call_text.hpp"
 #include "app/dispatch.hpp"
 #include "app/framework_texts.hpp"
 #include "app/json_records.hpp"
@@ -54,12 +55,50 @@ void answer_bad_line(AnswerWriter& writer, const std::string& id, std::string_vi
     writer.answer(id, false, app::json_string(text));
 }
 
-void serve_line(app::Framework& framework, AnswerWriter& writer, const std::string& line) {
-    const OrderedJson request = OrderedJson::parse(line, nullptr, false);
-    if (request.is_discarded()) {
-        answer_bad_line(writer, "null", "The line is not valid JSON.");
+enum class LineRead { line, too_long, end };
+
+// The next line of `in` without its newline, like `std::getline`, but keeping at most
+// `app::max_call_bytes` of it: the rest of a longer line is read and dropped.
+LineRead read_line(std::istream& in, std::string& line) {
+    line.clear();
+    std::streambuf* buffer = in.rdbuf();
+    bool any = false;
+    bool too_long = false;
+    for (auto c = buffer->sbumpc(); c != std::streambuf::traits_type::eof(); c = buffer->sbumpc()) {
+        if (c == '\n') {
+            return too_long ? LineRead::too_long : LineRead::line;
+        }
+        any = true;
+        if (line.size() < app::max_call_bytes) {
+            line.push_back(static_cast<char>(c));
+        } else {
+            too_long = true;
+        }
+    }
+    if (too_long) {
+        return LineRead::too_long;
+    }
+    return any ? LineRead::line : LineRead::end;
+}
+
+std::string refusal_text(app::CallTextFault fault) {
+    switch (fault) {
+        case app::CallTextFault::too_large:
+            return "The line is longer than " + std::to_string(app::max_call_bytes) + " bytes.";
+        case app::CallTextFault::too_deep:
+            return "The line nests deeper than " + std::to_string(app::max_call_depth) + " levels.";
+        case app::CallTextFault::not_json: break;
+    }
+    return "The line is not valid JSON.";
+}
+
+void serve_line(app::Framework& framework, AnswerWriter& writer, std::string_view line) {
+    auto parsed = app::parse_call_text<OrderedJson>(line);
+    if (!parsed) {
+        answer_bad_line(writer, "null", refusal_text(parsed.error()));
         return;
     }
+    OrderedJson& request = *parsed;
     const auto id_member = request.is_object() ? request.find("id") : request.end();
     const std::string id = id_member != request.end() ? id_member->dump(-1, ' ', false, OrderedJson::error_handler_t::replace) : "null";
     const auto command = request.is_object() ? request.find("cmd") : request.end();
@@ -86,8 +125,13 @@ void serve_line(app::Framework& framework, AnswerWriter& writer, const std::stri
 
 int run_headless(app::Framework& framework, std::istream& in, std::ostream& out) {
     AnswerWriter writer(out);
-    for (std::string line; std::getline(in, line);) {
-        serve_line(framework, writer, line);
+    std::string line;
+    for (auto read = read_line(in, line); read != LineRead::end; read = read_line(in, line)) {
+        if (read == LineRead::too_long) {
+            answer_bad_line(writer, "null", refusal_text(app::CallTextFault::too_large));
+        } else {
+            serve_line(framework, writer, line);
+        }
     }
     writer.wait_until_idle();
     (void)framework.service().disconnect();  // as at exit: the outcome changes nothing

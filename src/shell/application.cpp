@@ -44,13 +44,16 @@ Application::~Application() = default;
 void Application::run(RunEventHandler on_event) {
     window_ = std::make_unique<Window>(context_, key_, *managed_, handler_);
     g_signal_connect(window_->window.widget(), "destroy", G_CALLBACK(gtk_main_quit), nullptr);
-    g_signal_connect_swapped(window_->view.widget(), "close", G_CALLBACK(gtk_widget_destroy),
-                             window_->window.widget());
     window_->view.load(window_->settings.url);
     window_->window.show();
     on_event(*this, RunEvent::Ready);
     gtk_main();
     on_event(*this, RunEvent::Exit);
+    // Replies still being settled now go nowhere (the loop has ended), but the blocking work behind
+    // them finishes: releasing the managed state drains its pool, so an export being written is
+    // completed rather than cut off by the exit.
+    window_.reset();
+    managed_.reset();
     std::exit(EXIT_SUCCESS);
 }
 

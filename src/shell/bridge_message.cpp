@@ -1,6 +1,32 @@
 #include "shell/bridge_message.hpp"
 
+#include "app/call_text.hpp"
+
 namespace rx20::shell {
+namespace {
+
+constexpr std::string_view key_refusal = "The call does not carry this program's invoke key.";
+
+// The bridge script writes the key first, so a message from anyone else is refused unread.
+bool starts_with_key(std::string_view message_text, const InvokeKey& key) {
+    constexpr std::string_view head = R"({"key":")";
+    const std::size_t length = key.text().size();
+    return message_text.starts_with(head) && message_text.size() > head.size() + length &&
+           message_text[head.size() + length] == '"' && key.accepts(message_text.substr(head.size(), length));
+}
+
+std::string parse_refusal(app::CallTextFault fault) {
+    switch (fault) {
+        case app::CallTextFault::too_large:
+            return "The call is larger than " + std::to_string(app::max_call_bytes) + " bytes.";
+        case app::CallTextFault::too_deep:
+            return "The call nests deeper than " + std::to_string(app::max_call_depth) + " levels.";
+        case app::CallTextFault::not_json: break;
+    }
+    return "The call is not a JSON object.";
+}
+
+}  // namespace
 
 bool is_app_uri(std::string_view uri) {
     return uri.starts_with(app_origin) && uri.size() > app_origin.size() && uri[app_origin.size()] == '/';
@@ -11,13 +37,17 @@ std::expected<BridgeCall, std::string> read_bridge_message(std::string_view mess
     if (!is_app_uri(page_uri)) {
         return std::unexpected(std::string{"Calls are accepted only from the application's own pages."});
     }
-    auto message = nlohmann::json::parse(message_text, nullptr, false);
-    if (message.is_discarded() || !message.is_object()) {
-        return std::unexpected(std::string{"The call is not a JSON object."});
+    if (!starts_with_key(message_text, key)) {
+        return std::unexpected(std::string{key_refusal});
     }
+    auto parsed = app::parse_call_text<nlohmann::json>(message_text);
+    if (!parsed) {
+        return std::unexpected(parse_refusal(parsed.error()));
+    }
+    auto& message = *parsed;
     const auto call_key = message.find("key");
     if (call_key == message.end() || !call_key->is_string() || !key.accepts(call_key->get_ref<const std::string&>())) {
-        return std::unexpected(std::string{"The call does not carry this program's invoke key."});
+        return std::unexpected(std::string{key_refusal});
     }
     const auto command = message.find("cmd");
     if (command == message.end() || !command->is_string()) {

@@ -20,8 +20,9 @@ struct BridgeCall {
     nlohmann::json arguments;  // always an object
 };
 
-// The call in `message_text` (a JSON object {key, cmd, args}) posted by the page at `page_uri`,
-// or the refusal: another origin, a missing or wrong key, or a malformed message.
+// The call in `message_text` (a JSON object {key, cmd, args}, the key written first) posted by the
+// page at `page_uri`, or the refusal: another origin, a missing or wrong key (checked before the
+// text is parsed), or a message that is too large, nested too deeply or malformed.
 std::expected<BridgeCall, std::string> read_bridge_message(std::string_view message_text, std::string_view page_uri,
                                                            const InvokeKey& key);
 

@@ -3,15 +3,19 @@
 namespace rx20::shell {
 namespace {
 
-// "@KEY@" is replaced by the invoke key; the page never sees the key outside this closure.
+// "@KEY@" is replaced by the invoke key; the page never sees the key outside this closure. The
+// envelope is joined as text, so that no lookup the page can replace (a toJSON getter on a
+// prototype, a replaced JSON.stringify) is ever handed a value that holds the key.
 constexpr std::string_view script_template = R"js((() => {
   'use strict';
-  const key = '@KEY@';
   const channel = window.webkit.messageHandlers.rx20;
   const post = channel.postMessage.bind(channel);
   const { stringify, parse } = JSON;
+  const head = '{"key":"@KEY@","cmd":';
+  const envelope = (cmd, args) =>
+    head + (stringify(cmd) ?? 'null') + ',"args":' + (stringify(args ?? {}) ?? 'null') + '}';
   const call = (cmd, args) =>
-    post(stringify({ key, cmd, args: args ?? {} })).then((text) => {
+    post(envelope(cmd, args)).then((text) => {
       const answer = parse(text);
       if (answer.ok) return answer.value;
       throw answer.error;

@@ -8,7 +8,10 @@ std::string_view release_content_policy() {
            "style-src 'self' 'unsafe-inline'; "
            "font-src 'self' data:; "
            "connect-src 'none'; "
-           "script-src 'self'";
+           "script-src 'self'; "
+           "object-src 'none'; "
+           "base-uri 'none'; "
+           "form-action 'none'";
 }
 
 }  // namespace rx20::shell

@@ -14,8 +14,9 @@ std::string json_text(const nlohmann::json& value) {
     return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+// The bridge script posts text only; any other value is refused as a call without the key.
 std::string message_text(JSCValue* message) {
-    gchar* text = jsc_value_is_string(message) ? jsc_value_to_string(message) : jsc_value_to_json(message, 0);
+    gchar* text = jsc_value_is_string(message) ? jsc_value_to_string(message) : nullptr;
     std::string copy = text != nullptr ? text : "";
     g_free(text);
     return copy;
@@ -27,6 +28,19 @@ IpcBridge::IpcBridge(Parts parts, WebKitUserContentManager* content, WebKitWebVi
     : parts_(std::move(parts)), view_(view) {
     const auto signal = "script-message-with-reply-received::" + std::string{bridge_handler_name};
     g_signal_connect(content, signal.c_str(), G_CALLBACK(on_message), this);
+    g_signal_connect(view, "close", G_CALLBACK(on_page_close), this);
+}
+
+std::expected<nlohmann::json, std::string> IpcBridge::run_shell_command(ShellCommand command,
+                                                                        const nlohmann::json& arguments) {
+    if (auto allowed = parts_.permissions.check(parts_.window_label, command.plugin, command.command); !allowed) {
+        return std::unexpected(std::move(allowed.error()));
+    }
+    return parts_.window_commands.run(command, arguments);
+}
+
+void IpcBridge::on_page_close(WebKitWebView*, gpointer self) {
+    (void)static_cast<IpcBridge*>(self)->run_shell_command({"window", "close"}, nlohmann::json::object());
 }
 
 gboolean IpcBridge::on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
@@ -44,12 +58,7 @@ void IpcBridge::answer(JSCValue* message, WebKitScriptMessageReply* reply) {
     }
     const auto pending = PendingReply::create(reply, jsc_value_get_context(message));
     if (const auto shell_command = as_shell_command(call->command)) {
-        const auto allowed = parts_.permissions.check(parts_.window_label, shell_command->plugin, shell_command->command);
-        if (!allowed) {
-            pending->reject(json_text(allowed.error()));
-            return;
-        }
-        const auto result = parts_.window_commands.run(*shell_command, call->arguments);
+        const auto result = run_shell_command(*shell_command, call->arguments);
         result ? pending->resolve(json_text(*result)) : pending->reject(json_text(result.error()));
         return;
     }

@@ -1,5 +1,6 @@
 // The native end of the page's message channel: checks each call (origin, invoke key, capability)
-// and hands it to the shell's own commands or to the program's invoke handler.
+// and hands it to the shell's own commands or to the program's invoke handler. The page's
+// `window.close()` takes the same capability check as its "window:close" call.
 #pragma once
 
 #include <functional>
@@ -8,6 +9,7 @@
 #include <webkit2/webkit2.h>
 
 #include "app/framework.hpp"
+#include "shell/bridge_message.hpp"
 #include "shell/capability.hpp"
 #include "shell/invoke_key.hpp"
 #include "shell/window_commands.hpp"
@@ -33,7 +35,13 @@ public:
     IpcBridge(const IpcBridge&) = delete;
     IpcBridge& operator=(const IpcBridge&) = delete;
 
+    // Runs one of the shell's own commands when the capability grants it to this window; the refusal
+    // or failure is a text.
+    std::expected<nlohmann::json, std::string> run_shell_command(ShellCommand command,
+                                                                 const nlohmann::json& arguments);
+
 private:
+    static void on_page_close(WebKitWebView*, gpointer self);
     static gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                                gpointer self);
     void answer(JSCValue* message, WebKitScriptMessageReply* reply);

@@ -1,26 +1,24 @@
 #include "shell/pending_reply.hpp"
 
+#include "shell/main_loop.hpp"
+
 namespace rx20::shell {
 namespace {
 
-// Everything the main loop needs to answer the page; WebKit objects are touched only there.
-struct Delivery {
-    WebKitScriptMessageReply* reply;
-    JSCContext* context;
-    std::string envelope;  // empty: release without answering
-};
-
-gboolean deliver(gpointer data) {
-    auto* delivery = static_cast<Delivery*>(data);
-    if (!delivery->envelope.empty()) {
-        JSCValue* value = jsc_value_new_string(delivery->context, delivery->envelope.c_str());
-        webkit_script_message_reply_return_value(delivery->reply, value);
+// Answers the page (an empty envelope releases the reply unanswered); on the main loop only, as
+// WebKit objects may be touched only there.
+void deliver(WebKitScriptMessageReply* reply, JSCContext* context, const std::string& envelope) {
+    if (!envelope.empty()) {
+        JSCValue* value = jsc_value_new_string(context, envelope.c_str());
+        webkit_script_message_reply_return_value(reply, value);
         g_object_unref(value);
     }
-    webkit_script_message_reply_unref(delivery->reply);
-    g_object_unref(delivery->context);
-    delete delivery;
-    return G_SOURCE_REMOVE;
+    webkit_script_message_reply_unref(reply);
+    g_object_unref(context);
+}
+
+void deliver_on_main_loop(WebKitScriptMessageReply* reply, JSCContext* context, std::string envelope) {
+    post_to_main_loop([reply, context, envelope = std::move(envelope)] { deliver(reply, context, envelope); });
 }
 
 }  // namespace
@@ -33,7 +31,7 @@ std::shared_ptr<PendingReply> PendingReply::create(WebKitScriptMessageReply* rep
 
 PendingReply::~PendingReply() {
     if (auto* reply = reply_.exchange(nullptr)) {
-        g_main_context_invoke(nullptr, deliver, new Delivery{reply, context_, {}});
+        deliver_on_main_loop(reply, context_, {});
     }
 }
 
@@ -48,7 +46,7 @@ void PendingReply::settle(bool ok, std::string json) {
     envelope += head;
     envelope += json.empty() ? "null" : json;
     envelope += '}';
-    g_main_context_invoke(nullptr, deliver, new Delivery{reply, context_, std::move(envelope)});
+    deliver_on_main_loop(reply, context_, std::move(envelope));
 }
 
 }  // namespace rx20::shell

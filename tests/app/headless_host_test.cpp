@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/call_text.hpp"
 #include "app/snapshot.hpp"
 #include "headless/headless_host.hpp"
 #include "support/seam.hpp"
@@ -52,6 +53,21 @@ TEST(HeadlessHost, SynchronousAnswersInOrderAndBadLines) {
     EXPECT_EQ(answers[7], R"({"id":null,"ok":false,"error":{"code":"not_simulation","message":"此操作需要连接模拟设备"}})");
     EXPECT_EQ(answers[8], R"({"id":4,"ok":false,"error":"Invalid argument `present` for command set_simulation_card: )"
                           R"(command set_simulation_card needs the key `present`"})");
+}
+
+// Neither a line nested 200,000 levels deep nor one over the size limit is parsed; the lines after
+// them are still served.
+TEST(HeadlessHost, DeepAndOversizedLinesAreRefusedAndServingGoesOn) {
+    app::test_support::SeamFramework framework;
+    const std::string deep = R"({"id":1,"cmd":"connect_device","args":{"config":)" + std::string(200'000, '[') +
+                             std::string(200'000, ']') + "}}";
+    const std::string large = R"({"id":2,"cmd":"clear_logs","args":{"a":")" + std::string(app::max_call_bytes, 'x') + "\"}}";
+    const auto answers = run(framework, deep + "\n" + large + "\n" + R"({"id":3,"cmd":"clear_logs"})" + "\n");
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_EQ(answers[0], R"({"id":null,"ok":false,"error":"The line nests deeper than 64 levels."})");
+    EXPECT_EQ(answers[1], R"({"id":null,"ok":false,"error":"The line is longer than )" +
+                              std::to_string(app::max_call_bytes) + R"( bytes."})");
+    EXPECT_EQ(answers[2], R"({"id":3,"ok":true,"value":null})");
 }
 
 // The input ends while the connect is still under way: its answer still comes, and then the

@@ -44,6 +44,11 @@ TEST(ServiceConnect, RefusesBadSettingsInOrderAndChangesNothing) {
         {"time-out 15001", with(port, [](Config& c) { c.timeoutMs = 15001; }), "invalid_timeout",
          "应答超时必须在 100 至 15000 ms 之间"},
         {"blank port", with(port, [](Config& c) { c.port = "   "; }), "invalid_port", "请选择有效串口"},
+        {"ideographic space", with(port, [](Config& c) { c.port = "\u3000"; }), "invalid_port", "请选择有效串口"},
+        {"no-break space, line separator, byte-order mark and tab",
+         with(port, [](Config& c) { c.port = "\u00A0\u2028\uFEFF\t\u202F"; }), "invalid_port", "请选择有效串口"},
+        {"NUL inside the name", with(port, [](Config& c) { c.port = std::string("/dev/rx20-none\0junk", 19); }),
+         "invalid_port", "请选择有效串口"},
         {"257-byte port", with(port, [](Config& c) { c.port = "/dev/" + std::string(252, 'x'); }), "invalid_port",
          "请选择有效串口"},
     };

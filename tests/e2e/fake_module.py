@@ -6,7 +6,10 @@ when given a card UID, "read card number" (0x10) with that card. A process id re
 input is the program it watches. When the program lets go of the terminal it prints "hangup" and
 whether it saw that program still running then: a note for failure messages only, since the module
 may notice late (tracing.mjs records the order of the close and the end).
-Usage: fake_module.py [card UID as 8 hex digits]
+With --product-mode 1 it is a module of the second product: its settings carry the start-up timing,
+product mode 1, the initial duty and the motor direction; it accepts every setting command, keeps
+what it was sent, and prints each request with the request frame's bytes as received.
+Usage: fake_module.py [--product-mode 1] [card UID as 8 hex digits]
 """
 import os
 import select
@@ -14,7 +17,15 @@ import sys
 import time
 
 READ_CARD_NUMBER = 0x10
+LOAD_KEYS = 0x2B
+SET_ADDRESS = 0x2D
+SET_AUTO_MODE = 0x2E
+SET_RESET_TIME = 0x2F
+SET_ANTENNA_GAIN = 0x30
 READ_ALL_SETTINGS = 0x31
+SET_STARTUP_TIMING = 0x32
+SET_INITIAL_DUTY = 0x33
+SET_MOTOR_DIRECTION = 0x34
 STATUS_OK = 0
 ATQA = [0x04, 0x00]
 
@@ -33,12 +44,55 @@ def settings_payload(address):
     return [0, address, *baud, 0, 0, 0, 0, 0, 0, *([0xFF] * 12), 0, 0, 0]
 
 
+class SecondProduct:
+    """The settings of a second-product module, changed by the setting commands it accepts."""
+
+    def __init__(self):
+        self.auto = [3, 4, 5, 1, 0, 0]  # mode, block, initial value (UTF-8, wait)
+        self.keys = [0xFF] * 12
+        self.reset = [0, 0]
+        self.gain = 4
+        self.timing = [*(2500).to_bytes(2, "little"), *(1000).to_bytes(2, "little")]
+        self.duty = 60
+        self.direction = 0
+
+    def settings_payload(self, address):
+        baud = (115200).to_bytes(4, "little")
+        return [0, address, *baud, *self.auto, *self.keys, *self.reset, self.gain, *self.timing, 1, self.duty,
+                self.direction]
+
+    def answer(self, command, parameters):
+        """The answer payload of a setting command, or None for a command it does not take."""
+        if command == LOAD_KEYS:
+            self.keys = parameters[:12]
+        elif command == SET_AUTO_MODE:
+            self.auto = [parameters[0], *parameters[2:7]]
+        elif command == SET_RESET_TIME:
+            self.reset = parameters[:2]
+        elif command == SET_ANTENNA_GAIN:
+            self.gain = parameters[0]
+            return [STATUS_OK, self.gain]
+        elif command == SET_STARTUP_TIMING:
+            self.timing = parameters[:4]
+            return [STATUS_OK, *self.timing]
+        elif command == SET_INITIAL_DUTY:
+            self.duty = parameters[0]
+            return [STATUS_OK, self.duty]
+        elif command == SET_MOTOR_DIRECTION:
+            self.direction = parameters[0]
+            return [STATUS_OK, self.direction]
+        elif command != SET_ADDRESS:
+            return None
+        return [STATUS_OK]
+
+
 def card_payload(uid):
     return [STATUS_OK, *ATQA, *uid]
 
 
 def requests(buffer):
-    """Yields (address, command) of each whole request frame in buffer; returns the rest."""
+    """Yields (address, command, parameters, frame bytes) of each whole request frame in buffer;
+    returns the rest. Request frames carry no 0x7F after their start byte."""
     found = []
     while True:
         start = buffer.find(b"\x7f")
@@ -48,7 +102,7 @@ def requests(buffer):
         end = start + 2 + length
         if len(buffer) < end:
             return found, buffer[start:]
-        found.append((buffer[start + 2], buffer[start + 3]))
+        found.append((buffer[start + 2], buffer[start + 3], list(buffer[start + 4:end - 1]), buffer[start:end]))
         buffer = buffer[end:]
 
 
@@ -59,7 +113,12 @@ def program_state(pidfd):
 
 
 def main():
-    card = bytes.fromhex(sys.argv[1]) if len(sys.argv) > 1 else None
+    arguments = sys.argv[1:]
+    second_product = None
+    if arguments[:2] == ["--product-mode", "1"]:
+        second_product = SecondProduct()
+        arguments = arguments[2:]
+    card = bytes.fromhex(arguments[0]) if arguments else None
     master, slave = os.openpty()
     print(os.ttyname(slave), flush=True)
     os.close(slave)
@@ -86,12 +145,19 @@ def main():
             return
         opened = True
         found, buffer = requests(buffer + data)
-        for address, command in found:
-            print("request", hex(command), flush=True)
+        for address, command, parameters, request in found:
+            if second_product is None:
+                print("request", hex(command), flush=True)
+            else:
+                print("request", hex(command), request.hex(" ").upper(), flush=True)
             if command == READ_ALL_SETTINGS:
-                os.write(master, frame(address, command | 0x80, settings_payload(address)))
+                payload = settings_payload(address) if second_product is None else second_product.settings_payload(address)
+                os.write(master, frame(address, command | 0x80, payload))
             elif command == READ_CARD_NUMBER and card is not None:
                 os.write(master, frame(address, command | 0x80, card_payload(card)))
+            elif second_product is not None and (answer := second_product.answer(command, parameters)) is not None:
+                reply_from = parameters[0] if command == SET_ADDRESS else address
+                os.write(master, frame(reply_from, command | 0x80, answer))
 
 
 main()

@@ -74,9 +74,11 @@ export const shellCall = (session, name, ...args) =>
 
 // The fake reader module of fake_module.py on a new pseudo-terminal. `port` is the terminal's
 // path; `next(what)` is the next line the module prints (a request it answered, the hang-up);
-// `watch(pid)` tells it the program whose end it records; `stop()` ends it.
-export async function startModule({ card } = {}) {
-  const child = spawnGroup('python3', [path.join(here, 'fake_module.py'), ...(card ? [card] : [])], {
+// `watch(pid)` tells it the program whose end it records; `stop()` ends it. With `productMode: 1`
+// it is a second-product module that prints each request's frame bytes after its code.
+export async function startModule({ card, productMode } = {}) {
+  const options = productMode === 1 ? ['--product-mode', '1'] : [];
+  const child = spawnGroup('python3', [path.join(here, 'fake_module.py'), ...options, ...(card ? [card] : [])], {
     stdio: ['pipe', 'pipe', 'inherit'],
   });
   const lines = createInterface({ input: child.stdout })[Symbol.asyncIterator]();

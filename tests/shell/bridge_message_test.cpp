@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/call_text.hpp"
+
 namespace rx20::shell {
 namespace {
 
@@ -57,6 +59,30 @@ TEST_F(BridgeMessage, MalformedCallsAreRefused) {
                              message(key.text(), R"("cmd":"get_snapshot","args":[])")}) {
         EXPECT_FALSE(read_bridge_message(text, page, key).has_value()) << text;
     }
+}
+
+TEST_F(BridgeMessage, DeepOrOversizedCallsAreRefusedWithTheirReason) {
+    const std::string deep = R"("cmd":"connect_device","args":{"config":)" + std::string(200'000, '[') +
+                             std::string(200'000, ']') + "}";
+    const auto nested = read_bridge_message(message(key.text(), deep), page, key);
+    ASSERT_FALSE(nested.has_value());
+    EXPECT_EQ(nested.error(), "The call nests deeper than 64 levels.");
+
+    const std::string content(app::max_call_bytes, 'x');
+    const auto large =
+        read_bridge_message(message(key.text(), R"("cmd":"save_log_export","args":{"content":")" + content + "\"}"),
+                            page, key);
+    ASSERT_FALSE(large.has_value());
+    EXPECT_EQ(large.error(), "The call is larger than " + std::to_string(app::max_call_bytes) + " bytes.");
+}
+
+TEST_F(BridgeMessage, ALoneSurrogateInAnArgumentReadsAsTheReplacementCharacter) {
+    const auto call = read_bridge_message(
+        message(key.text(), R"("cmd":"save_log_export","args":{"filename":"a\ud800.log","content":"\udc00"})"), page,
+        key);
+    ASSERT_TRUE(call.has_value()) << call.error();
+    EXPECT_EQ(call->arguments["filename"], "a\uFFFD.log");
+    EXPECT_EQ(call->arguments["content"], "\uFFFD");
 }
 
 TEST(ShellCommandName, ColonNamesBelongToTheShellOthersToTheProgram) {

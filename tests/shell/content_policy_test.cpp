@@ -26,7 +26,8 @@ TEST(ContentPolicy, DirectivesInTheirFixedOrder) {
     EXPECT_EQ(directives(release_content_policy()),
               (std::vector<std::string>{"default-src 'self'", "img-src 'self' data:",
                                         "style-src 'self' 'unsafe-inline'", "font-src 'self' data:",
-                                        "connect-src 'none'", "script-src 'self'"}));
+                                        "connect-src 'none'", "script-src 'self'", "object-src 'none'",
+                                        "base-uri 'none'", "form-action 'none'"}));
 }
 
 TEST(ContentPolicy, IsOneHeaderLine) {

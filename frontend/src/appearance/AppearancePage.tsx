@@ -40,18 +40,19 @@ export function AppearancePage({ preferences, setPreferences, productFace }: App
                 aria-label={t(theme.name)} aria-pressed={selected}
                 onClick={() => setPreferences((current) => rememberTheme(current, theme.id))}>
                 <span className="theme-sample" data-theme={theme.dataTheme} aria-hidden="true">
-                  <span className="sample-base" />
-                  <span className="sample-block" />
-                  <span className="sample-primary" />
-                  <span className="sample-line" />
-                  <span className="sample-line short" />
+                  <span className="sample-content">
+                    <span className="sample-block" />
+                    <span className="sample-primary" />
+                    <span className="sample-line" />
+                    <span className="sample-line short" />
+                  </span>
                 </span>
-                <span className="theme-title">
+                <span className="theme-name">
                   <ThemeIcon icon={theme.icon} />
                   <strong>{t(theme.name)}</strong>
                   {selected && <Check size={16} aria-hidden="true" />}
                 </span>
-                <small>{t(theme.description)}</small>
+                <small className="theme-description">{t(theme.description)}</small>
               </button>
             );
           })}
@@ -91,8 +92,10 @@ export function AppearancePage({ preferences, setPreferences, productFace }: App
       </Section>
       <div className="about-band">
         <img src={brandIconUrl} width={41} height={41} alt="" />
-        <strong>{t(productFace === 'tidewhelk' ? '墨角蝉一号' : '翎鹬1号 · RX-20')}</strong>
-        <span>1.1.1</span>
+        <div className="about-product">
+          <strong>{t(productFace === 'tidewhelk' ? '墨角蝉一号' : '翎鹬1号 · RX-20')}</strong>
+          <span>1.1.1</span>
+        </div>
       </div>
     </>
   );

@@ -12,21 +12,21 @@ const legs: readonly [number, number, number, number][] = [
 ];
 
 function WhiteEyedInsect({ label }: { label: string }) {
-  const outline = { stroke: 'var(--insect-outline)' };
+  const outline = { stroke: 'var(--fly-outline)' };
   return (
     <svg width={48} height={48} viewBox="0 0 100 100" role="img" aria-label={label}>
       <title>{label}</title>
       <ellipse className="fly-wing" cx={30} cy={38} rx={15} ry={27} transform="rotate(-40 30 38)"
-        fill="var(--insect-wing)" strokeWidth={2} {...outline} />
+        fill="var(--fly-wing)" strokeWidth={2} {...outline} />
       <ellipse className="fly-wing" cx={70} cy={38} rx={15} ry={27} transform="rotate(40 70 38)"
-        fill="var(--insect-wing)" strokeWidth={2} {...outline} />
+        fill="var(--fly-wing)" strokeWidth={2} {...outline} />
       {legs.map(([x1, y1, x2, y2]) => (
         <line key={`${x1}-${y1}`} x1={x1} y1={y1} x2={x2} y2={y2} strokeWidth={3} strokeLinecap="round" {...outline} />
       ))}
-      <ellipse cx={50} cy={64} rx={12} ry={23} fill="var(--insect-body)" strokeWidth={2} {...outline} />
-      <line x1={39} y1={60} x2={61} y2={60} stroke="var(--insect-stripe)" strokeWidth={3} />
-      <line x1={40} y1={70} x2={60} y2={70} stroke="var(--insect-stripe)" strokeWidth={3} />
-      <ellipse cx={50} cy={43} rx={12} ry={16} fill="var(--insect-wing)" strokeWidth={2} {...outline} />
+      <ellipse cx={50} cy={64} rx={12} ry={23} fill="var(--fly-body)" strokeWidth={2} {...outline} />
+      <line x1={39} y1={60} x2={61} y2={60} stroke="var(--fly-stripe)" strokeWidth={3} />
+      <line x1={40} y1={70} x2={60} y2={70} stroke="var(--fly-stripe)" strokeWidth={3} />
+      <ellipse cx={50} cy={43} rx={12} ry={16} fill="var(--fly-wing)" strokeWidth={2} {...outline} />
       <path d="M45 29 Q40 16 32 12" fill="none" strokeWidth={2} strokeLinecap="round" {...outline} />
       <path d="M55 29 Q60 16 68 12" fill="none" strokeWidth={2} strokeLinecap="round" {...outline} />
       <circle cx={42} cy={33} r={9} fill="#fff" strokeWidth={2} {...outline} />

@@ -1,4 +1,3 @@
-import { simCall } from '../simulator/browserSimulator';
 import { shellInterface } from './environment';
 import type {
   CommandRequest,
@@ -12,10 +11,22 @@ import type {
 
 type CommandCaller = (command: string, args: Record<string, unknown>) => Promise<unknown>;
 
+/**
+ * The in-page simulator, loaded on the first call outside the shell: inside the shell none of it is
+ * fetched or built.
+ */
+function simulatorCaller(): CommandCaller {
+  let loaded: Promise<CommandCaller> | undefined;
+  return (command, args) => {
+    loaded ??= import('../simulator/browserSimulator').then((simulator) => simulator.simCall);
+    return loaded.then((simCall) => simCall(command, args));
+  };
+}
+
 /** Routes a device command to the native core inside the shell, to the simulator elsewhere. */
 function deviceCaller(): CommandCaller {
   const shell = shellInterface;
-  return shell ? (command, args) => shell.invoke(command, args) : simCall;
+  return shell ? (command, args) => shell.invoke(command, args) : simulatorCaller();
 }
 
 const callDevice = deviceCaller();

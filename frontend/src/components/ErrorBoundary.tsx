@@ -1,3 +1,4 @@
+import { CircleAlert } from 'lucide-react';
 import { Component, type ErrorInfo, type ReactNode } from 'react';
 import { getLanguage } from '../i18n/language';
 import { translateText } from '../i18n/translate';
@@ -29,6 +30,7 @@ export class ErrorBoundary extends Component<ErrorBoundaryProps, ErrorBoundarySt
     const language = getLanguage();
     return (
       <main className="fatal-error">
+        <CircleAlert size={32} aria-hidden="true" />
         <h1>{translateText('界面暂时无法显示', language)}</h1>
         <p>{translateText(failure.message, language)}</p>
         <button type="button" className="btn btn-primary" onClick={() => window.location.reload()}>

@@ -123,7 +123,10 @@ export function SerialPicker({ value, onChange, disabled }: SerialPickerProps) {
       ref={pickerRef}
       className="field serial-picker"
       onBlur={(event) => {
-        if (!pickerRef.current?.contains(event.relatedTarget as Node | null)) setOpen(false);
+        // Only focus that moves to an element outside closes the list; a press on something inside
+        // that takes no focus leaves no element to move to.
+        const next = event.relatedTarget as Node | null;
+        if (next !== null && !pickerRef.current?.contains(next)) setOpen(false);
       }}
     >
       <div className="serial-label">
@@ -155,7 +158,7 @@ export function SerialPicker({ value, onChange, disabled }: SerialPickerProps) {
               <ChevronDown size={16} aria-hidden="true" />
             </button>
             {shown && (
-              <>
+              <div className="serial-popup">
                 <ul ref={listRef} id={`${idPrefix}-list`} className="serial-options" role="listbox" aria-label={t('可用串口')}>
                   {options.map((option, index) => {
                     const isSelected = option.name === value;
@@ -178,7 +181,7 @@ export function SerialPicker({ value, onChange, disabled }: SerialPickerProps) {
                 {ports.length === 0 && (
                   <div className="serial-empty">{t(scanning ? '正在扫描串口…' : '未发现串口，请刷新或手动输入')}</div>
                 )}
-              </>
+              </div>
             )}
           </div>
         )}

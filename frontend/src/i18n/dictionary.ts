@@ -460,6 +460,7 @@ export const translationEntries: ReadonlyArray<readonly [string, string]> = [
   ["请输入 {0}–{1} 的整数", "Enter an integer from {0} to {1}"],
   ["{0}，已读取 {1} 个块", "{0}; {1} blocks read"],
   ["· 块 / 页 {0}", "· Block / page {0}"],
+  ["{0} · 块 / 页 {1}", "{0} · Block / page {1}"],
   ["档位 {0}，{1} dB", "Level {0}, {1} dB"],
   ["窗口操作失败：{0}", "Window operation failed: {0}"],
   ["已保存 {0} dB", "Saved {0} dB"],

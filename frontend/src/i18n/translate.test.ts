@@ -6,12 +6,12 @@ const en = (text: string) => translateText(text, 'en');
 const placeholderPattern = /\{\d\}/g;
 
 describe('the dictionary', () => {
-  it('holds 478 unique keys, 33 of them with placeholders', () => {
+  it('holds 479 unique keys, 34 of them with placeholders', () => {
     const keys = translationEntries.map(([key]) => key);
-    expect(keys).toHaveLength(478);
-    expect(new Set(keys).size).toBe(478);
-    expect(keys.filter((key) => key.search(placeholderPattern) >= 0)).toHaveLength(33);
-    expect(placeholderPatterns).toHaveLength(33);
+    expect(keys).toHaveLength(479);
+    expect(new Set(keys).size).toBe(479);
+    expect(keys.filter((key) => key.search(placeholderPattern) >= 0)).toHaveLength(34);
+    expect(placeholderPatterns).toHaveLength(34);
   });
 
   it('has keys in normal form that hold Chinese text, and values with the same placeholders', () => {
@@ -50,6 +50,7 @@ describe('translateText', () => {
     ['块 12', 'Block 12'],
     ['请输入 0–255 的整数', 'Enter an integer from 0 to 255'],
     ['扇区 3 · 控制块 15', 'Sector 3 · Trailer 15'],
+    ['自动读数据块 · 块 / 页 8', 'Auto-read data block · Block / page 8'],
     ['窗口操作失败：拒绝访问', 'Window operation failed: 拒绝访问'],
     [' 搜索：读取卡号 ', ' Search: Read card ID '],
   ])('fills placeholder patterns in %j', (text, english) => {

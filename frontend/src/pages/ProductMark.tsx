@@ -23,7 +23,7 @@ export function ProductMark({ tidewhelk }: ProductMarkProps) {
       <line x1={32} y1={24} x2={32} y2={49} />
       <line x1={27} y1={20} x2={19} y2={8} />
       <line x1={37} y1={20} x2={45} y2={8} />
-      <circle cx={32} cy={22} r={7} />
+      <circle className="insect-head" cx={32} cy={22} r={7} />
       <g className="insect-eyes">
         <circle cx={28} cy={20} r={1.5} />
         <circle cx={36} cy={20} r={1.5} />

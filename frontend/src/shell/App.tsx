@@ -33,11 +33,12 @@ import { pageAreaClass, pageLabel, pageNumber, type PageId } from './pages';
 import { pageTable } from './pageTable';
 import { productFaceOf, type ProductFace } from './productFace';
 import { initialSettingDrafts, modeDraftOf, type SettingDrafts } from './settingDrafts';
-import { emptyKeyInputs, type KeyInputs, type ShellServices } from './shellServices';
+import type { ShellServices } from './shellServices';
 import { Sidebar } from './Sidebar';
 import { startSnapshotPolling } from './snapshotPolling';
 import { Toast, type ToastMessage } from './Toast';
 import { TopBar } from './TopBar';
+import { useKeyInputs } from './useKeyInputs';
 
 const toastLifeMs = 4200;
 const bannerLifeMs = 1200;
@@ -108,7 +109,7 @@ export function App() {
   const [preferences, setPreferences] = useState<Preferences>(loadPreferences);
   const [muted, setMutedState] = useState(isMuted);
   const [memory, setMemory] = useState<MemoryState>(initialMemoryState);
-  const [keyInputs, setKeyInputs] = useState<KeyInputs>(emptyKeyInputs);
+  const { keyInputs, setKeyInputs, clearKeyInputs } = useKeyInputs();
   const batchStop = useRef(false);
   const lastFace = useRef<ProductFace>('quillmot');
   const bannerTimer = useRef<ReturnType<typeof setTimeout>>(undefined);
@@ -308,7 +309,7 @@ export function App() {
       setStripExpanded(false);
       setLastResult(null);
       setMemory(memoryStateAfterConnect);
-      setKeyInputs(emptyKeyInputs);
+      clearKeyInputs();
       showToast(form.simulation ? '模拟设备已连接' : '串口连接成功');
     });
   };
@@ -357,7 +358,7 @@ export function App() {
           <div className="page-heading">
             <div>
               <span className="eyebrow">
-                {tidewhelk ? 'VOICE WORKSTATION' : 'RX-20 WORKSTATION'} / {pageNumber(shownPage)}
+                {tidewhelk ? 'VOICE WORKSTATION' : 'RX-20 WORKSTATION'} <span>/ {pageNumber(shownPage)}</span>
               </span>
               <h1>{t(pageLabel(shownPage))}</h1>
             </div>

@@ -2,6 +2,7 @@
 import type { CommandRequest, DeviceConfiguration } from '../bridge/records';
 import { confirmationSuffix } from '../shared/confirmation';
 import { Command } from '../shared/deviceConstants';
+import { parseHexBytes } from '../shared/hex';
 import { requireInteger } from '../shared/integers';
 
 const defaultInitialValue = [0x00, 0x00, 0x00, 0x01];
@@ -21,11 +22,65 @@ export function autoModeRequest(
   requireInteger(mode, 0, 2, '模式');
   const target = mode === 2 ? (block ?? fallback) : fallback;
   requireInteger(target, 0, 255, '块号');
-  const initialValue = configuration?.autoInitialValue ?? defaultInitialValue;
+  return automaticModeRequest(mode, target, configuration?.autoInitialValue ?? defaultInitialValue);
+}
+
+/** 0x2E: the mode, the mode plus 10, the block, the four initial-value bytes and the confirmation suffix. */
+function automaticModeRequest(mode: number, block: number, initialValue: readonly number[]): CommandRequest {
   return {
     command: Command.setAutoMode,
-    parameters: [mode, mode + 0x0a, target, ...initialValue, ...confirmationSuffix.setAutoMode],
+    parameters: [mode, mode + 0x0a, block, ...initialValue, ...confirmationSuffix.setAutoMode],
   };
+}
+
+/** Automatic mode 3: the card data is spoken by the voice module. */
+export const voiceMode = 3;
+
+/**
+ * Voice playback of card data: bytes 0 and 1 of the initial value carry the text encoding and the
+ * wait flag, bytes 2 and 3 keep the saved ones.
+ */
+export function voiceModeRequest(
+  block: number,
+  encoding: number,
+  wait: boolean,
+  savedInitialValue: readonly number[],
+): CommandRequest {
+  return automaticModeRequest(voiceMode, block, [encoding, wait ? 1 : 0, ...savedInitialValue.slice(2, 4)]);
+}
+
+export const keyLength = 6;
+
+/** A typed key: white space ignored, exactly six whole hexadecimal bytes. */
+export function keyBytes(text: string): number[] {
+  return parseHexBytes(text, keyLength);
+}
+
+export function loadKeysRequest(keyA: readonly number[], keyB: readonly number[]): CommandRequest {
+  return { command: Command.loadKeys, parameters: [...keyA, ...keyB, ...confirmationSuffix.loadKeys] };
+}
+
+export function addressRequest(address: number): CommandRequest {
+  return { command: Command.setAddress, parameters: [requireInteger(address, 0, 255, '地址'), ...confirmationSuffix.setAddress] };
+}
+
+export function readSettingsRequest(): CommandRequest {
+  return { command: Command.readSettings, parameters: [] };
+}
+
+const littleEndian16 = (value: number) => [value & 0xff, (value >> 8) & 0xff];
+
+/** 0x32: the ramp time, then the start-up delay, each as an unsigned 16-bit number, low byte first. */
+export function startupTimingRequest(rampMs: number, delayMs: number): CommandRequest {
+  return { command: Command.setStartupTiming, parameters: [...littleEndian16(rampMs), ...littleEndian16(delayMs)] };
+}
+
+export function initialDutyRequest(percent: number): CommandRequest {
+  return { command: Command.setInitialDuty, parameters: [percent] };
+}
+
+export function motorDirectionRequest(direction: number): CommandRequest {
+  return { command: Command.setMotorDirection, parameters: [direction] };
 }
 
 export function gainRequest(level: number): CommandRequest {

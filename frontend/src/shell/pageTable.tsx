@@ -1,16 +1,19 @@
 import type { ReactNode } from 'react';
 import { AppearancePage } from '../appearance/AppearancePage';
 import { EmptyPage, LogsPlaceholder, OverviewPlaceholder } from '../pages/PlaceholderPages';
+import { ProductFeaturesPage } from '../product/ProductFeaturesPage';
+import { DevicePage } from '../settings/DevicePage';
+import { KeysPage } from '../settings/KeysPage';
 import type { PageId } from './pages';
 import type { ShellServices } from './shellServices';
 
 /** What each page shows; a new page touches this table and the page list only. */
 export const pageTable: Record<PageId, (shell: ShellServices) => ReactNode> = {
-  product: () => <EmptyPage title="语音播报与启动控制，随设备就绪。" />,
+  product: (shell) => <ProductFeaturesPage shell={shell} />,
   overview: (shell) => <OverviewPlaceholder shell={shell} />,
   memory: () => <EmptyPage title="卡片存储空间" />,
-  keys: () => <EmptyPage title="模块认证密钥" />,
-  device: () => <EmptyPage title="通信与自动方式" />,
+  keys: (shell) => <KeysPage shell={shell} />,
+  device: (shell) => <DevicePage shell={shell} />,
   logs: (shell) => <LogsPlaceholder shell={shell} />,
   appearance: (shell) => (
     <AppearancePage preferences={shell.preferences} setPreferences={shell.setPreferences}

@@ -6,15 +6,7 @@ import type { PageId } from './pages';
 import type { ProductFace } from './productFace';
 import type { RunOperation } from './operationRunner';
 import type { SettingDrafts } from './settingDrafts';
-
-/** The key inputs of the keys page, held by the shell so that a connect can empty them. */
-export interface KeyInputs {
-  keyA: string;
-  keyB: string;
-  visible: boolean;
-}
-
-export const emptyKeyInputs: KeyInputs = Object.freeze({ keyA: '', keyB: '', visible: false });
+import type { KeyInputs } from './useKeyInputs';
 
 /** What the shell hands to every page. */
 export interface ShellServices {

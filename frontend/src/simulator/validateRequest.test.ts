@@ -12,9 +12,10 @@ const setAddress = (address: number, suffix: readonly number[] = confirmationSuf
   command: 0x2d,
   parameters: [address, ...suffix],
 });
+// Block 2 and initial-value bytes 7: neither is a voice encoding or a wait flag.
 const setAutoMode = (mode: number, check: number, encoding = 0, wait = 0) => ({
   command: 0x2e,
-  parameters: [mode, check, encoding, wait, 0, 0, 0, ...confirmationSuffix.setAutoMode],
+  parameters: [mode, check, 2, encoding, wait, 7, 7, ...confirmationSuffix.setAutoMode],
 });
 const writeBlock = (block: number, confirmedWrite?: boolean): CommandRequest => ({
   command: 0x12,

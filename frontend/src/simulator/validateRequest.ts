@@ -36,7 +36,7 @@ function checkSuffix(command: number, parameters: readonly number[]): void {
 }
 
 function checkAutoMode(parameters: readonly number[]): void {
-  const [mode = 0, check, encoding = 0, wait = 0] = parameters;
+  const [mode = 0, check, , encoding = 0, wait = 0] = parameters;
   if (mode > voiceMode || check !== mode + 0x0a) fail('自动方式仅支持 0、1、2、3，模式校验字节必须为模式 + 0A');
   if (mode === voiceMode && (!voiceEncodings.has(encoding) || wait > 1)) fail('语音编码或等待参数无效');
 }

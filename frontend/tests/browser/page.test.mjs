@@ -10,6 +10,10 @@ const rootReady = (page) => page.waitForFunction(() => (document.getElementById(
 const language = (page) => page.evaluate(() => document.documentElement.lang);
 const title = (page) => page.evaluate(() => document.title);
 const bodyText = (page) => page.locator('body').innerText();
+// The page's own script files that the browser fetched.
+const loadedScripts = (page) =>
+  page.evaluate(() => performance.getEntriesByType('resource').map((entry) => entry.name).filter((name) => name.endsWith('.js')));
+const simulatorScript = /\/browserSimulator-[^/]*\.js$/;
 
 describe('start-up in a plain browser', () => {
   it('runs against the in-page simulator under the release policy, in Chinese', async () => {
@@ -24,6 +28,7 @@ describe('start-up in a plain browser', () => {
     assert.equal(await page.locator('.toast.error').count(), 0);
     assert.equal(await page.locator('.window-controls').count(), 0);
     assert.match(await bodyText(page), /读卡工作台/);
+    assert.ok((await loadedScripts(page)).some((name) => simulatorScript.test(name)), 'the simulator is a script of its own');
     assert.deepEqual(problems, []);
     await context.close();
   });
@@ -129,6 +134,8 @@ describe('inside the desktop shell', () => {
     assert.deepEqual(calls.find(([cmd]) => cmd === 'get_snapshot'), ['get_snapshot', '{}']);
     assert.ok(calls.every(([, args]) => args.startsWith('{')), JSON.stringify(calls));
     assert.equal(await page.locator('.fatal-error').count(), 0);
+    const scripts = await loadedScripts(page);
+    assert.ok(!scripts.some((name) => simulatorScript.test(name)), `the shell fetched the simulator: ${scripts}`);
     await context.close();
   });
 });

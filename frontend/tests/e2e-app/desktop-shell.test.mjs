@@ -177,8 +177,7 @@ describe('shell inside the desktop shell', () => {
     const { page } = await openInShell();
     const controls = page.getByRole('group', { name: '窗口控制' });
     await controls.waitFor();
-    // Events are dispatched to the controls: the top bar's layout is not the subject here.
-    await page.getByRole('button', { name: '最大化窗口' }).dispatchEvent('click');
+    await page.getByRole('button', { name: '最大化窗口' }).click();
     await page.getByRole('button', { name: '还原窗口' }).waitFor();
     assert.equal(await callCount(page, 'toggleMaximize'), 1);
     await steer(page, () => window.__fakeShell.resize(false));
@@ -186,22 +185,22 @@ describe('shell inside the desktop shell', () => {
     await steer(page, () => window.__fakeShell.resize(true));
     await page.getByRole('button', { name: '还原窗口' }).waitFor();
 
-    await page.getByRole('button', { name: '最小化窗口' }).dispatchEvent('click');
+    await page.getByRole('button', { name: '最小化窗口' }).click();
     assert.equal(await callCount(page, 'minimize'), 1);
-    await page.locator('.window-drag-handle').dispatchEvent('mousedown', { button: 2 });
+    await page.locator('.window-drag-handle').click({ button: 'right' });
     assert.equal(await callCount(page, 'startDragging'), 0);
-    await page.locator('.window-drag-handle').dispatchEvent('mousedown', { button: 0 });
+    await page.locator('.window-drag-handle').click();
     assert.equal(await callCount(page, 'startDragging'), 1);
 
     await steer(page, () => { window.__fakeShell.state.windowFailure = 'not allowed'; });
-    await page.getByRole('button', { name: '最小化窗口' }).dispatchEvent('click');
+    await page.getByRole('button', { name: '最小化窗口' }).click();
     await expectToast(page, '窗口操作失败：not allowed', { error: true });
-    await page.getByRole('button', { name: '还原窗口' }).dispatchEvent('click');
+    await page.getByRole('button', { name: '还原窗口' }).click();
     await eventually(async () => assert.equal(await page.getByRole('button', { name: '还原窗口' }).isEnabled(), true));
     await page.getByRole('button', { name: 'Switch to English' }).click();
     await expectToast(page, 'Window operation failed: not allowed', { error: true });
     await steer(page, () => { window.__fakeShell.state.windowFailure = null; });
-    await page.getByRole('button', { name: 'Close window' }).dispatchEvent('click');
+    await page.getByRole('button', { name: 'Close window' }).click();
     assert.equal(await callCount(page, 'close'), 1);
   });
 });

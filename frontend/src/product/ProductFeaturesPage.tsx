@@ -1,0 +1,231 @@
+import { CircleHelp, Clock, RefreshCw, RotateCcw, RotateCw, Save, Volume2 } from 'lucide-react';
+import { useId, useState } from 'react';
+import type { CommandRequest, DeviceConfiguration } from '../bridge/records';
+import { Button } from '../components/Button';
+import { Field } from '../components/Field';
+import { NumberField } from '../components/NumberField';
+import { Section } from '../components/Section';
+import { useLanguage } from '../i18n/language';
+import { ProductMark } from '../pages/ProductMark';
+import {
+  autoModeRequest,
+  initialDutyRequest,
+  motorDirectionRequest,
+  readSettingsRequest,
+  startupTimingRequest,
+  voiceMode,
+  voiceModeRequest,
+} from '../shell/moduleRequests';
+import type { ShellServices } from '../shell/shellServices';
+import {
+  directionAvailable,
+  directionEditFrom,
+  dutyEditFrom,
+  dutyValid,
+  isVoiceEncoding,
+  timingEditsFrom,
+  timingValid,
+  voiceEditsFrom,
+  voiceEncodings,
+  voiceSettingsValid,
+} from './productRules';
+import { ProductGuide } from './ProductGuide';
+import { useTakenFrom } from './useTakenFrom';
+
+const directionNames = ['正转', '反转'] as const;
+
+type Execute = (label: string, request: CommandRequest) => void;
+
+interface PanelProps {
+  configuration: DeviceConfiguration;
+  busy: boolean;
+  execute: Execute;
+}
+
+const savedOrDash = (value: number | null, unit: string) => (value === null ? '—' : `${value}${unit}`);
+
+function VoicePanel({ configuration, busy, execute }: PanelProps) {
+  const { t } = useLanguage();
+  const [edits, setEdits] = useTakenFrom(
+    `${configuration.autoBlock}|${configuration.autoInitialValue.join(',')}`,
+    () => voiceEditsFrom(configuration),
+  );
+  const voiceOn = configuration.autoMode === voiceMode;
+  const offered = isVoiceEncoding(edits.encoding);
+  return (
+    <Section title="TTS 语音播报" icon={<Volume2 size={18} aria-hidden="true" />} className="product-voice"
+      meta={<span className="tag">{t(voiceOn ? '语音模式已开启' : '语音模式未开启')}</span>}>
+      <div className="product-fields">
+        <Field label="语音读取块 / 页">
+          <NumberField min={0} max={255} value={edits.block} disabled={busy}
+            onChange={(block) => setEdits((current) => ({ ...current, block }))} />
+        </Field>
+        <Field label="文本编码">
+          <select className="select" value={offered ? String(edits.encoding) : ''} disabled={busy}
+            onChange={(event) => setEdits((current) => ({ ...current, encoding: Number(event.target.value) }))}>
+            {!offered && <option value="" disabled>{t('请选择编码')}</option>}
+            {voiceEncodings.map((encoding) => (
+              <option key={encoding.value} value={encoding.value}>{encoding.name}</option>
+            ))}
+          </select>
+        </Field>
+      </div>
+      <label className="product-wait">
+        <input type="checkbox" className="checkbox" checked={edits.wait} disabled={busy}
+          onChange={(event) => setEdits((current) => ({ ...current, wait: event.target.checked }))} />
+        <span>
+          {t('等待本条播报完成再发送下一条')}
+          <small>{t('等待回传，最长 10 秒')}</small>
+        </span>
+      </label>
+      <div className="product-actions">
+        <Button variant="primary" disabled={busy || !voiceSettingsValid(edits.block, edits.encoding)}
+          onClick={() => execute('保存并开启语音',
+            voiceModeRequest(edits.block, edits.encoding, edits.wait, configuration.autoInitialValue))}>
+          {t('保存并开启语音')}
+        </Button>
+        <Button disabled={busy || !voiceOn}
+          onClick={() => execute('关闭语音自动读取', autoModeRequest(1, undefined, configuration, null))}>
+          {t('关闭语音自动读取')}
+        </Button>
+      </div>
+    </Section>
+  );
+}
+
+function TimingPanel({ configuration, busy, execute }: PanelProps) {
+  const { t } = useLanguage();
+  const { rampMs, startupDelayMs, initialDutyPercent } = configuration;
+  const [timing, setTiming] = useTakenFrom(`${rampMs}|${startupDelayMs}`, () => timingEditsFrom(configuration));
+  const [duty, setDuty] = useTakenFrom(String(initialDutyPercent), () => dutyEditFrom(configuration));
+  const timeline = [
+    { label: '启动延时', value: savedOrDash(startupDelayMs, ' ms') },
+    { label: '输出缓升', value: initialDutyPercent === null ? '—' : `${initialDutyPercent}% → 100%` },
+    { label: '缓升时间', value: savedOrDash(rampMs, ' ms') },
+  ];
+  return (
+    <Section title="缓启动时序" icon={<Clock size={18} aria-hidden="true" />} className="product-timing"
+      meta={<span className="tag">{t('下次启动生效')}</span>}>
+      <ol className="startup-timeline">
+        {timeline.map((step) => (
+          <li key={step.label}>
+            <span>{t(step.label)}</span>
+            <strong>{step.value}</strong>
+          </li>
+        ))}
+      </ol>
+      <div className="product-fields">
+        <Field label="系统启动延时 (ms)" hint="200–5000 ms">
+          <NumberField min={200} max={5000} value={timing.delayMs} disabled={busy}
+            onChange={(delayMs) => setTiming((current) => ({ ...current, delayMs }))} />
+        </Field>
+        <Field label="电机缓启动时间 (ms)" hint="200–10000 ms">
+          <NumberField min={200} max={10000} value={timing.rampMs} disabled={busy}
+            onChange={(ramp) => setTiming((current) => ({ ...current, rampMs: ramp }))} />
+        </Field>
+      </div>
+      <p className="product-help">
+        {t('已保存时序')} · {savedOrDash(startupDelayMs, '')} ms → {savedOrDash(rampMs, '')} ms
+      </p>
+      {initialDutyPercent === null ? (
+        <p className="product-help">{t('旧固件未提供初始占空比设置')}</p>
+      ) : (
+        <div className="product-fields product-duty">
+          <Field label="初始占空比 (%)">
+            <NumberField min={0} max={100} value={duty} disabled={busy} onChange={setDuty} />
+          </Field>
+          <Button disabled={busy || !dutyValid(duty)} onClick={() => execute('设置初始占空比', initialDutyRequest(duty))}>
+            {t('保存初始占空比')}
+          </Button>
+        </div>
+      )}
+      <div className="product-actions">
+        <Button variant="primary" disabled={busy || !timingValid(timing.rampMs, timing.delayMs)}
+          onClick={() => execute('保存启动时序', startupTimingRequest(timing.rampMs, timing.delayMs))}>
+          {t('保存启动时序')}
+        </Button>
+      </div>
+    </Section>
+  );
+}
+
+function DirectionPanel({ configuration, busy, execute }: PanelProps) {
+  const { t } = useLanguage();
+  const noteId = useId();
+  const [direction, setDirection] = useTakenFrom(String(configuration.motorDirection), () =>
+    directionEditFrom(configuration));
+  const available = directionAvailable(configuration);
+  const choices = [
+    { value: 0, icon: <RotateCw size={18} aria-hidden="true" /> },
+    { value: 1, icon: <RotateCcw size={18} aria-hidden="true" /> },
+  ];
+  return (
+    <Section title="电机转向" icon={<RotateCw size={18} aria-hidden="true" />} className="product-direction"
+      meta={<span className="tag">{t('下次启动生效')}</span>}>
+      <fieldset className="direction-options" disabled={busy || !available} aria-describedby={noteId}>
+        <legend className="sr-only">{t('电机上电方向')}</legend>
+        {choices.map((choice) => (
+          <label key={choice.value} className={direction === choice.value ? 'is-selected' : undefined}>
+            <input type="radio" name="motor-direction" value={choice.value} checked={direction === choice.value}
+              onChange={() => setDirection(choice.value)} />
+            {choice.icon}
+            {t(directionNames[choice.value]!)}
+          </label>
+        ))}
+      </fieldset>
+      <div className="direction-save">
+        <p className="product-help" id={noteId}>
+          {available
+            ? <>{t('已保存方向')} · {t(directionNames[configuration.motorDirection!]!)}</>
+            : t('旧固件未提供方向设置')}
+        </p>
+        <Button variant="primary" disabled={busy || !available || direction === null}
+          onClick={() => direction !== null && execute('设置电机上电方向', motorDirectionRequest(direction))}>
+          <Save size={16} aria-hidden="true" />
+          {t('保存方向')}
+        </Button>
+      </div>
+    </Section>
+  );
+}
+
+/** Voice playback, soft-start timing and power-on direction of the second product. */
+export function ProductFeaturesPage({ shell }: { shell: ShellServices }) {
+  const { t } = useLanguage();
+  const [guideOpen, setGuideOpen] = useState(false);
+  const configuration = shell.snapshot.configuration;
+  if (configuration === null) return null;
+  const simulation = shell.snapshot.connection.simulation;
+  const busy = shell.busyLabel !== '';
+  const execute: Execute = (label, request) => {
+    void shell.runOperation(label, () => shell.executeCommand(request));
+  };
+  const panel = { configuration, busy, execute };
+  return (
+    <div className="product-features">
+      <div className="product-hero">
+        <ProductMark tidewhelk />
+        <div>
+          <h2>{t('墨角蝉一号')}</h2>
+          <p>{t(simulation ? '模拟设备' : '已识别产品模式')} · PRODUCT 01</p>
+        </div>
+        <div className="product-toolbar">
+          <Button disabled={busy} onClick={() => execute('读取配置', readSettingsRequest())}>
+            <RefreshCw size={16} aria-hidden="true" />
+            {t('读取配置')}
+          </Button>
+          <Button onClick={() => setGuideOpen(true)}>
+            <CircleHelp size={16} aria-hidden="true" />
+            {t('使用说明')}
+          </Button>
+        </div>
+      </div>
+      <div className="product-feature-grid">
+        <VoicePanel {...panel} />
+        <TimingPanel {...panel} />
+        <DirectionPanel {...panel} />
+      </div>
+      <ProductGuide open={guideOpen} simulation={simulation} onClose={() => setGuideOpen(false)} />
+    </div>
+  );
+}

@@ -1,0 +1,60 @@
+/** What the product page may send: the voice module's encodings and the rules that enable its save buttons. */
+import type { DeviceConfiguration } from '../bridge/records';
+
+/** Text encodings of the voice module by byte value; 2 and values above 5 are not offered. */
+export const voiceEncodings: ReadonlyArray<{ value: number; name: string }> = Object.freeze([
+  { value: 0, name: 'GB2312' },
+  { value: 1, name: 'GBK' },
+  { value: 3, name: 'UTF-16LE' },
+  { value: 4, name: 'UTF-16BE' },
+  { value: 5, name: 'UTF-8' },
+]);
+
+const isIntegerIn = (value: number, minimum: number, maximum: number) =>
+  Number.isInteger(value) && value >= minimum && value <= maximum;
+
+export function isVoiceEncoding(value: number): boolean {
+  return voiceEncodings.some((encoding) => encoding.value === value);
+}
+
+export function voiceSettingsValid(block: number, encoding: number): boolean {
+  return isIntegerIn(block, 0, 255) && isVoiceEncoding(encoding);
+}
+
+export function timingValid(rampMs: number, delayMs: number): boolean {
+  return isIntegerIn(rampMs, 200, 10000) && isIntegerIn(delayMs, 200, 5000);
+}
+
+export function dutyValid(percent: number): boolean {
+  return isIntegerIn(percent, 0, 100);
+}
+
+export function directionAvailable(configuration: DeviceConfiguration): boolean {
+  return configuration.motorDirection === 0 || configuration.motorDirection === 1;
+}
+
+/** Edits of the product page, each taken from the saved configuration. */
+export interface VoiceEdits {
+  block: number;
+  encoding: number;
+  wait: boolean;
+}
+
+export interface TimingEdits {
+  rampMs: number;
+  delayMs: number;
+}
+
+export function voiceEditsFrom(configuration: DeviceConfiguration): VoiceEdits {
+  const [encoding = 0, wait = 0] = configuration.autoInitialValue;
+  return { block: configuration.autoBlock, encoding, wait: wait === 1 };
+}
+
+export function timingEditsFrom(configuration: DeviceConfiguration): TimingEdits {
+  return { rampMs: configuration.rampMs ?? 2500, delayMs: configuration.startupDelayMs ?? 1000 };
+}
+
+export const dutyEditFrom = (configuration: DeviceConfiguration): number => configuration.initialDutyPercent ?? 60;
+
+/** The saved direction, or null (no choice made) when there is none. */
+export const directionEditFrom = (configuration: DeviceConfiguration): number | null => configuration.motorDirection;

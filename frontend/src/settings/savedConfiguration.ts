@@ -1,0 +1,52 @@
+/** Texts of the device page for the saved module settings and the automatic mode. */
+import type { DeviceConfiguration } from '../bridge/records';
+import { gainDecibels } from '../shared/deviceConstants';
+import { toHex } from '../shared/hex';
+import type { ProductFace } from '../shell/productFace';
+
+export const notSynced = '未同步';
+
+const productModeNames = new Map([
+  [0, '翎鹬'],
+  [1, '墨角蝉'],
+]);
+
+export function resetText(resetMs: number): string {
+  return resetMs === 0 ? '无限期' : `${resetMs} ms`;
+}
+
+/** The saved values of the communication panel, each "未同步" without a configuration. */
+export function savedValues(configuration: DeviceConfiguration | null): Array<{ label: string; value: string }> {
+  const value = (text: (stored: DeviceConfiguration) => string) => (configuration ? text(configuration) : notSynced);
+  return [
+    { label: '模块 ID', value: value((stored) => `0x${toHex([stored.moduleId])}`) },
+    { label: '模块波特率', value: value((stored) => String(stored.baudRate)) },
+    {
+      label: '产品模式',
+      value: value((stored) =>
+        stored.productMode === null ? '旧固件未提供' : (productModeNames.get(stored.productMode) ?? String(stored.productMode))),
+    },
+    { label: '防重读', value: value((stored) => resetText(stored.resetMs)) },
+    { label: '天线增益', value: value((stored) => `${gainDecibels[stored.antennaGain]} dB`) },
+  ];
+}
+
+/** Names of the three automatic modes the device page offers. */
+export const autoModeNames: readonly string[] = Object.freeze(['自动读卡号', '关闭自动读取', '自动读数据块']);
+
+/** How a stored mode outside the three choices is named: voice mode by product, else unsupported. */
+export function otherModeText(autoMode: number | null, face: ProductFace): string {
+  if (autoMode !== 3) return '当前设备模式不支持，请选择模式';
+  return face === 'tidewhelk' ? '语音模式 · 请在扩展页设置' : '语音自动读取';
+}
+
+/** The tag of the automatic-mode panel, from the snapshot's own mode. */
+export function autoModeTag(autoMode: number | null, face: ProductFace): string {
+  if (autoMode === null) return '当前模式未知';
+  return ['自动读卡号', '自动读取已关闭', '自动读数据块'][autoMode] ?? otherModeText(autoMode, face);
+}
+
+export function autoModeDetails(mode: number, block: number): string {
+  const name = autoModeNames[mode] ?? '';
+  return mode === 2 ? `${name} · 块 / 页 ${block}` : name;
+}

@@ -1,0 +1,29 @@
+import { useCallback, useState } from 'react';
+
+/** The key inputs of the keys page, held by the shell so that they survive page changes and a connect can empty them. */
+export interface KeyInputs {
+  keyA: string;
+  keyB: string;
+  /** Key B takes the Key A text. */
+  sameKeyB: boolean;
+  /** Keys are shown in clear, in the inputs and in the status list. */
+  visible: boolean;
+}
+
+export const initialKeyInputs: Readonly<KeyInputs> = Object.freeze({ keyA: '', keyB: '', sameKeyB: true, visible: false });
+
+/** Both texts emptied and the keys masked again; the "same" switch stays as it was. */
+export function clearedKeyInputs(inputs: KeyInputs): KeyInputs {
+  return { ...inputs, keyA: '', keyB: '', visible: false };
+}
+
+/** The Key B text that a load uses: the Key A text while the switch is on. */
+export function effectiveKeyB(inputs: KeyInputs): string {
+  return inputs.sameKeyB ? inputs.keyA : inputs.keyB;
+}
+
+export function useKeyInputs() {
+  const [keyInputs, setKeyInputs] = useState<KeyInputs>(initialKeyInputs);
+  const clearKeyInputs = useCallback(() => setKeyInputs(clearedKeyInputs), []);
+  return { keyInputs, setKeyInputs, clearKeyInputs };
+}

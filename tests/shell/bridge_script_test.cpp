@@ -1,0 +1,93 @@
+// The bridge script run in JavaScriptCore, the engine of the web view, with a recording stand-in for
+// the web view's message channel.
+#include "shell/bridge_script.hpp"
+
+#include <string>
+
+#include <gtest/gtest.h>
+#include <jsc/jsc.h>
+
+#include "shell/bridge_message.hpp"
+
+namespace rx20::shell {
+namespace {
+
+constexpr std::string_view channel_fixture = R"js(
+  globalThis.window = globalThis;
+  globalThis.posted = [];
+  window.webkit = { messageHandlers: { rx20: { postMessage(text) {
+    posted.push(text);
+    return Promise.resolve('{"ok":true,"value":"answered"}');
+  } } } };
+)js";
+
+// Getters on every prototype that JSON.stringify asks for toJSON, and a replaced JSON.stringify;
+// each records the value it was handed.
+constexpr std::string_view page_spies = R"js(
+  globalThis.seen = [];
+  const cleanStringify = JSON.stringify;
+  globalThis.seenText = () => cleanStringify(seen);
+  for (const proto of [Object.prototype, Array.prototype, String.prototype]) {
+    Object.defineProperty(proto, 'toJSON', { configurable: true, get() { seen.push(this); return undefined; } });
+  }
+  JSON.stringify = (...values) => { seen.push(values); return cleanStringify(...values); };
+)js";
+
+constexpr std::string_view remove_spies = R"js(
+  for (const proto of [Object.prototype, Array.prototype, String.prototype]) delete proto.toJSON;
+)js";
+
+class BridgeScript : public testing::Test {
+protected:
+    BridgeScript() : context_(jsc_context_new()) {
+        evaluate(channel_fixture);
+        evaluate(bridge_script(key.text()));
+    }
+    ~BridgeScript() override { g_object_unref(context_); }
+
+    std::string evaluate(std::string_view code) {
+        JSCValue* value = jsc_context_evaluate(context_, code.data(), static_cast<gssize>(code.size()));
+        if (JSCException* exception = jsc_context_get_exception(context_)) {
+            ADD_FAILURE() << jsc_exception_report(exception);
+            jsc_context_clear_exception(context_);
+        }
+        gchar* text = jsc_value_to_string(value);
+        std::string copy = text != nullptr ? text : "";
+        g_free(text);
+        g_object_unref(value);
+        return copy;
+    }
+
+    const InvokeKey key = InvokeKey::generate().value();
+
+private:
+    JSCContext* context_;
+};
+
+TEST_F(BridgeScript, NoPageReplaceableLookupSeesTheKeyAndTheCallStillWorks) {
+    evaluate(page_spies);
+    evaluate(R"js(
+      globalThis.answer = 'pending';
+      __RX20__.invoke('execute_command', { request: { command: 16, parameters: [1, 2] } })
+        .then((value) => { answer = value; }, (error) => { answer = 'rejected: ' + error; });
+    )js");
+    evaluate(remove_spies);
+
+    EXPECT_EQ(evaluate("answer"), "answered");
+    EXPECT_NE(evaluate("seen.length"), "0") << "the page's getters were never asked, so the test shows nothing";
+    EXPECT_EQ(evaluate("seenText()").find(key.text()), std::string::npos) << evaluate("seenText()");
+
+    ASSERT_EQ(evaluate("posted.length"), "1");
+    const auto call = read_bridge_message(evaluate("posted[0]"), "rx20://localhost/index.html", key);
+    ASSERT_TRUE(call.has_value()) << call.error();
+    EXPECT_EQ(call->command, "execute_command");
+    EXPECT_EQ(call->arguments, nlohmann::json::parse(R"({"request":{"command":16,"parameters":[1,2]}})"));
+}
+
+TEST_F(BridgeScript, TheKeyIsNotReachableFromTheInterface) {
+    EXPECT_EQ(evaluate("Object.values(__RX20__).map(String).join('\\n')").find(key.text()), std::string::npos);
+    EXPECT_EQ(evaluate("typeof key"), "undefined");
+}
+
+}  // namespace
+}  // namespace rx20::shell
