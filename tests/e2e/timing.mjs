@@ -1,14 +1,15 @@
 // Waits for the real-window tests. Every wait is bounded and scales with the machine: on fewer
-// cores (or with RX20_E2E_TIME_SCALE set) the program, the web processes and the window manager
-// need longer, so every limit is multiplied by `timeScale`.
-import { availableParallelism } from 'node:os';
+// cores, or with more processes waiting for each core, the program, the web processes and the window
+// manager need longer, so every limit is multiplied by `timeScale` (or RX20_E2E_TIME_SCALE).
+import { availableParallelism, loadavg } from 'node:os';
 
 const referenceCores = 8;
 const scaleBounds = [1, 8];
 
 function chooseScale() {
   const asked = Number(process.env.RX20_E2E_TIME_SCALE);
-  const scale = asked > 0 ? asked : referenceCores / availableParallelism();
+  const cores = availableParallelism();
+  const scale = asked > 0 ? asked : Math.max(referenceCores / cores, loadavg()[0] / cores);
   return Math.min(scaleBounds[1], Math.max(scaleBounds[0], scale));
 }
 
