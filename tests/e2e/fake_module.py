@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """A reader module at the far end of a pseudo-terminal.
 
-Prints the terminal's path, answers "read all settings" (0x31) with a 27-byte settings payload and,
-when given a card UID, "read card number" (0x10) with that card. A process id read from standard
-input is the program it watches. When the program lets go of the terminal it prints "hangup" and
-whether it saw that program still running then: a note for failure messages only, since the module
-may notice late (tracing.mjs records the order of the close and the end).
+Prints the terminal's path, answers "read all settings" (0x31) with a 27-byte settings payload,
+"set automatic mode" (0x2E) with status 0 and, when given a card UID, "read card number" (0x10) and
+"read data block" (0x11) with that card; block b of its image holds the bytes 16 b to 16 b + 15,
+each taken modulo 256 (block_image). A process id read from standard input is the program it
+watches. When the program lets go of the terminal it prints "hangup" and whether it saw that
+program still running then: a note for failure messages only, since the module may notice late
+(tracing.mjs records the order of the close and the end).
 With --product-mode 1 it is a module of the second product: its settings carry the start-up timing,
 product mode 1, the initial duty and the motor direction; it accepts every setting command, keeps
 what it was sent, and prints each request with the request frame's bytes as received.
@@ -17,6 +19,7 @@ import sys
 import time
 
 READ_CARD_NUMBER = 0x10
+READ_DATA_BLOCK = 0x11
 LOAD_KEYS = 0x2B
 SET_ADDRESS = 0x2D
 SET_AUTO_MODE = 0x2E
@@ -90,6 +93,10 @@ def card_payload(uid):
     return [STATUS_OK, *ATQA, *uid]
 
 
+def block_image(block):
+    return [(block * 16 + index) % 256 for index in range(16)]
+
+
 def requests(buffer):
     """Yields (address, command, parameters, frame bytes) of each whole request frame in buffer;
     returns the rest. Request frames carry no 0x7F after their start byte."""
@@ -155,9 +162,13 @@ def main():
                 os.write(master, frame(address, command | 0x80, payload))
             elif command == READ_CARD_NUMBER and card is not None:
                 os.write(master, frame(address, command | 0x80, card_payload(card)))
+            elif command == READ_DATA_BLOCK and card is not None and parameters:
+                os.write(master, frame(address, command | 0x80, card_payload(card) + block_image(parameters[0])))
             elif second_product is not None and (answer := second_product.answer(command, parameters)) is not None:
                 reply_from = parameters[0] if command == SET_ADDRESS else address
                 os.write(master, frame(reply_from, command | 0x80, answer))
+            elif second_product is None and command == SET_AUTO_MODE:
+                os.write(master, frame(address, command | 0x80, [STATUS_OK]))
 
 
 main()

@@ -17,16 +17,12 @@ import { ConfirmDialog, type Confirmation } from '../components/ConfirmDialog';
 import { ConnectionStrip } from '../connection/ConnectionStrip';
 import { checkConnectionForm, initialConnectionForm } from '../connection/connectForm';
 import { useLanguage } from '../i18n/language';
+import { LogExportDialog } from '../logs/LogExportDialog';
 import { commandName, emptySnapshot } from '../shared/deviceConstants';
+import { downloadFile } from '../shared/download';
 import { errorMessage } from '../shared/errors';
 import { createAutoReportDetector } from './autoReports';
-import {
-  fileCardData,
-  initialMemoryState,
-  memoryStateAfterConnect,
-  nextLatestBlock,
-  type MemoryState,
-} from './memoryState';
+import { nextLatestBlock } from './memoryState';
 import { autoModeRequest, gainRequest, resetTimeRequest } from './moduleRequests';
 import { createOperationRunner } from './operationRunner';
 import { pageAreaClass, pageLabel, pageNumber, type PageId } from './pages';
@@ -39,6 +35,8 @@ import { startSnapshotPolling } from './snapshotPolling';
 import { Toast, type ToastMessage } from './Toast';
 import { TopBar } from './TopBar';
 import { useKeyInputs } from './useKeyInputs';
+import { useLogsView } from './useLogsView';
+import { useMemoryWorkspace } from './useMemoryWorkspace';
 
 const toastLifeMs = 4200;
 const bannerLifeMs = 1200;
@@ -108,9 +106,7 @@ export function App() {
   const [eggCounter, setEggCounter] = useState(0);
   const [preferences, setPreferences] = useState<Preferences>(loadPreferences);
   const [muted, setMutedState] = useState(isMuted);
-  const [memory, setMemory] = useState<MemoryState>(initialMemoryState);
   const { keyInputs, setKeyInputs, clearKeyInputs } = useKeyInputs();
-  const batchStop = useRef(false);
   const lastFace = useRef<ProductFace>('quillmot');
   const bannerTimer = useRef<ReturnType<typeof setTimeout>>(undefined);
   const mainRef = useRef<HTMLElement>(null);
@@ -128,7 +124,6 @@ export function App() {
       setSnapshot(next);
       if (detectReports(next.logs) && next.connection.connected) playReportBeep();
       setLatestBlock((current) => nextLatestBlock(current, next));
-      if (!next.connection.connected) batchStop.current = true;
     },
     [detectReports],
   );
@@ -143,6 +138,25 @@ export function App() {
       refreshSnapshot: () => refreshSnapshot(),
     }),
   );
+  const logsView = useLogsView(runOperation);
+
+  // The command operations are defined below; these wrappers call them once the render has made them.
+  const memory = useMemoryWorkspace(snapshot, {
+    runOperation,
+    executeCommand: (request) => executeCommand(request),
+    setAutoMode: (mode) => setAutoMode(mode),
+    stopAutoBlockReading: () => stopAutoBlockReading(),
+    executeQuietly: async (request) => {
+      const result = await deviceApi.execute(request);
+      setLastResult(result);
+      return result;
+    },
+    preview: (request) => deviceApi.preview(request),
+    showToast,
+    askConfirmation: (...question) => askConfirmation(...question),
+    downloadFile,
+  });
+  const fileCard = memory.fileCard;
 
   useEffect(() => {
     mounted.current = true;
@@ -210,10 +224,10 @@ export function App() {
         return result;
       }
       showToast(`${commandName(request.command) ?? ''}成功`);
-      setMemory((state) => fileCardData(state, result.card));
+      fileCard(result.card);
       return result;
     },
-    [showToast],
+    [showToast, fileCard],
   );
 
   const setAutoMode = useCallback(
@@ -259,22 +273,25 @@ export function App() {
     [showToast],
   );
 
-  const composerDirty = memory.composerDirty;
+  const composerDirty = memory.state.composerDirty;
+  const discardDraft = memory.discardDraft;
   const navigate = useCallback(
     (target: PageId) => {
+      const leaving = target !== page;
       const move = () => {
         setPage(target);
         setDrawerOpen(false);
-        setMemory((state) => (state.composerDirty ? { ...state, composerDirty: false } : state));
+        // Choosing the page already shown keeps the draft that its composer still shows.
+        if (leaving) discardDraft();
         mainRef.current?.scrollTo({ top: 0 });
       };
-      if (target !== page && composerDirty) {
+      if (leaving && composerDirty) {
         askConfirmation('放弃未应用的编码内容？', '编码草稿尚未载入写入区。', move);
       } else {
         move();
       }
     },
-    [page, composerDirty, askConfirmation],
+    [page, composerDirty, discardDraft, askConfirmation],
   );
 
   const changeGain = useCallback((level: number) => {
@@ -308,7 +325,7 @@ export function App() {
       await deviceApi.connect(form);
       setStripExpanded(false);
       setLastResult(null);
-      setMemory(memoryStateAfterConnect);
+      memory.resetAfterConnect();
       clearKeyInputs();
       showToast(form.simulation ? '模拟设备已连接' : '串口连接成功');
     });
@@ -318,12 +335,12 @@ export function App() {
     () => ({
       snapshot, busyLabel, productFace, connectionForm, setConnectionForm, runOperation, executeCommand, setAutoMode,
       stopAutoBlockReading, showToast, askConfirmation, copyToClipboard, navigate, refreshSnapshot, drafts, setDrafts,
-      changeGain, applyGain, applyResetTime, lastResult, latestBlock, memory, setMemory, batchStop, keyInputs,
-      setKeyInputs, preferences, setPreferences,
+      changeGain, applyGain, applyResetTime, lastResult, latestBlock, memory, keyInputs,
+      setKeyInputs, preferences, setPreferences, logsView,
     }),
     [snapshot, busyLabel, productFace, connectionForm, runOperation, executeCommand, setAutoMode, stopAutoBlockReading,
       showToast, askConfirmation, copyToClipboard, navigate, refreshSnapshot, drafts, changeGain, applyGain,
-      applyResetTime, lastResult, latestBlock, memory, keyInputs, preferences],
+      applyResetTime, lastResult, latestBlock, memory, keyInputs, preferences, logsView],
   );
 
   const shownPage: PageId = page === 'product' && !tidewhelk ? 'overview' : page;
@@ -383,6 +400,7 @@ export function App() {
       </div>
       {toast !== null && <Toast toast={toast} onClose={() => setToast(null)} />}
       <ConfirmDialog confirmation={confirmation} />
+      {logsView.logExport && <LogExportDialog value={logsView.logExport} onClose={logsView.closeLogExport} />}
       {eggCounter > 0 && <GainEasterEgg key={eggCounter} />}
     </div>
   );

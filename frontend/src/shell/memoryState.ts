@@ -1,5 +1,8 @@
-/** The memory page's working state, held by the shell so it outlives page changes. */
-import type { CardRecord, Snapshot } from '../bridge/records';
+/** The memory page's working state, held by the shell so it outlives page changes, and its transitions. */
+import type { CardRecord, CommandRequest, Snapshot } from '../bridge/records';
+import { Command } from '../shared/deviceConstants';
+import { parseHexBytes, toHex } from '../shared/hex';
+import { isSectorTrailer, lastBlock } from '../simulator/catalogue';
 
 export interface BlockReading {
   block: number;
@@ -14,29 +17,76 @@ export interface PageReading {
   uid: string;
 }
 
+export interface BatchProgress {
+  current: number;
+  total: number;
+}
+
 export type ReadCache = ReadonlyMap<number, BlockReading>;
+export type EditorMode = 'hex' | 'text';
+export type MemoryMode = 'classic' | 'pages';
 
 export interface MemoryState {
-  readCache: ReadCache;
-  pageReading: PageReading | null;
-  writeArea: string[];
+  selectedBlock: number;
+  writeArea: readonly string[];
   editorDirty: boolean;
   composerDirty: boolean;
   editorRevision: number;
+  editorMode: EditorMode;
+  memoryMode: MemoryMode;
+  readCache: ReadCache;
+  pageReading: PageReading | null;
+  pageStart: number;
   previewHex: string;
+  batchProgress: BatchProgress | null;
+  lastSeenCardTime: number;
 }
 
-export const zeroWriteArea = (): string[] => Array.from({ length: 16 }, () => '00');
+export const blockCount = lastBlock + 1;
+export const blockSize = 16;
+export const blocksPerSector = 4;
+export const composerApplyMessage = '请先应用编码内容到写入区，再预览或写入';
+
+export const zeroWriteArea = (): string[] => Array.from({ length: blockSize }, () => '00');
+
+/** The write-area cells of a block's bytes. */
+export const cellsOf = (bytes: readonly number[]): string[] => bytes.map((byte) => toHex([byte]));
 
 export const initialMemoryState: MemoryState = Object.freeze({
-  readCache: new Map(),
-  pageReading: null,
+  selectedBlock: 1,
   writeArea: zeroWriteArea(),
   editorDirty: false,
   composerDirty: false,
   editorRevision: 0,
+  editorMode: 'hex',
+  memoryMode: 'classic',
+  readCache: new Map(),
+  pageReading: null,
+  pageStart: 0,
   previewHex: '',
+  batchProgress: null,
+  lastSeenCardTime: 0,
 });
+
+export const sectorOf = (block: number): number => Math.floor(block / blocksPerSector);
+export const isManufacturerBlock = (block: number): boolean => block === 0;
+export { isSectorTrailer };
+
+/** The four blocks of a block's sector, in ascending order. */
+export function sectorBlocks(block: number): number[] {
+  const first = sectorOf(block) * blocksPerSector;
+  return Array.from({ length: blocksPerSector }, (_, index) => first + index);
+}
+
+/** The blocks a batch read visits: the whole card, or the selected block's sector. */
+export function batchBlocks(wholeCard: boolean, selectedBlock: number): number[] {
+  return wholeCard ? Array.from({ length: blockCount }, (_, block) => block) : sectorBlocks(selectedBlock);
+}
+
+/** The write area's bytes; an empty cell counts as 0. */
+export function writeAreaBytes(writeArea: readonly string[]): number[] {
+  return writeArea.map((cell) => (cell === '' ? 0 : Number.parseInt(cell, 16)));
+}
 
 /** Stores a reading; readings of any other card leave the cache first. */
 export function putReading(cache: ReadCache, reading: BlockReading): ReadCache {
@@ -48,28 +98,118 @@ export function putReading(cache: ReadCache, reading: BlockReading): ReadCache {
 
 /** Ultralight cards and blocks above 63 are pages, not blocks of the 64-block map. */
 export function isPageReading(card: Pick<CardRecord, 'cardType' | 'block'>): boolean {
-  return card.cardType === 'Ultralight' || (card.block ?? 0) > 63;
+  return card.cardType === 'Ultralight' || (card.block ?? 0) > lastBlock;
+}
+
+function withPageReading(state: MemoryState, card: CardRecord & { data: number[]; block: number }): MemoryState {
+  return { ...state, pageReading: { page: card.block, data: card.data, uid: card.uidHex } };
+}
+
+function withBlockReading(state: MemoryState, card: CardRecord & { data: number[]; block: number }): MemoryState {
+  const reading = { block: card.block, data: card.data, uid: card.uidHex, timestamp: card.timestamp };
+  return { ...state, readCache: putReading(state.readCache, reading) };
+}
+
+function carriesBlockData(card: CardRecord | null): card is CardRecord & { data: number[]; block: number } {
+  return card !== null && card.data !== null && card.block !== null;
 }
 
 /** Files the block data that a command answer carries, if it carries any. */
 export function fileCardData(state: MemoryState, card: CardRecord | null): MemoryState {
-  if (card === null || card.data === null || card.block === null) return state;
-  if (isPageReading(card)) return { ...state, pageReading: { page: card.block, data: card.data, uid: card.uidHex } };
-  const reading = { block: card.block, data: card.data, uid: card.uidHex, timestamp: card.timestamp };
-  return { ...state, readCache: putReading(state.readCache, reading) };
+  if (!carriesBlockData(card)) return state;
+  return isPageReading(card) ? withPageReading(state, card) : withBlockReading(state, card);
+}
+
+/**
+ * Takes a new last card with block data from a snapshot (automatic block reports included),
+ * except while a batch read runs, which files its own readings.
+ */
+export function takeSnapshotCard(state: MemoryState, snapshot: Snapshot): MemoryState {
+  const card = snapshot.lastCard;
+  if (state.batchProgress !== null || card === null || card.timestamp === state.lastSeenCardTime) return state;
+  if (!carriesBlockData(card)) return state;
+  const seen = { ...state, lastSeenCardTime: card.timestamp };
+  const toPages = card.cardType === 'Ultralight' || state.memoryMode === 'pages' || card.block > lastBlock;
+  return toPages ? withPageReading(seen, card) : withBlockReading(seen, card);
+}
+
+function replaceWriteArea(state: MemoryState, bytes: readonly number[] | null): MemoryState {
+  return {
+    ...state,
+    writeArea: bytes === null ? zeroWriteArea() : cellsOf(bytes),
+    editorDirty: false,
+    composerDirty: false,
+    editorRevision: state.editorRevision + 1,
+  };
+}
+
+/** Shows another block: its cached bytes or zeros, with a clean editor. */
+export function selectBlock(state: MemoryState, block: number): MemoryState {
+  const reading = state.readCache.get(block);
+  return { ...replaceWriteArea(state, reading?.data ?? null), selectedBlock: block, previewHex: '' };
+}
+
+/** After a successful single read: the bytes go to the editor; an Ultralight card switches to page mode. */
+export function loadReadBlock(state: MemoryState, card: CardRecord & { data: number[] }): MemoryState {
+  if (card.cardType === 'Ultralight') return { ...state, memoryMode: 'pages' };
+  return replaceWriteArea(state, card.data);
+}
+
+/** A keystroke in a HEX cell: taken only when it is 0 to 2 hexadecimal digits. */
+export function typeCell(state: MemoryState, index: number, typed: string): MemoryState {
+  const value = typed.toUpperCase();
+  if (!/^[0-9A-F]{0,2}$/.test(value)) return state;
+  const writeArea = state.writeArea.map((cell, at) => (at === index ? value : cell));
+  return { ...state, writeArea, editorDirty: true };
+}
+
+/** Pads every cell to two digits, as when a cell loses the focus. */
+export function padCells(state: MemoryState): MemoryState {
+  if (state.writeArea.every((cell) => cell.length === 2)) return state;
+  return { ...state, writeArea: state.writeArea.map((cell) => cell.padStart(2, '0')) };
+}
+
+/** A composer draft applied to the write area. */
+export function applyDraft(state: MemoryState, bytes: readonly number[]): MemoryState {
+  return { ...state, writeArea: cellsOf(bytes), editorDirty: true, composerDirty: false, previewHex: '' };
+}
+
+export function fillZero(state: MemoryState): MemoryState {
+  return { ...replaceWriteArea(state, null), editorDirty: true, previewHex: '' };
+}
+
+/** A block entry of a memory dump loaded into the editor. */
+export function loadImported(state: MemoryState, bytes: readonly number[]): MemoryState {
+  return { ...replaceWriteArea(state, bytes), editorDirty: true, previewHex: '' };
+}
+
+/** After a successful write: the editor is clean and the block's old reading is gone. */
+export function afterWrite(state: MemoryState, block: number): MemoryState {
+  const readCache = new Map(state.readCache);
+  readCache.delete(block);
+  return { ...state, editorDirty: false, readCache };
+}
+
+export function setComposerDirty(state: MemoryState, composerDirty: boolean): MemoryState {
+  return state.composerDirty === composerDirty ? state : { ...state, composerDirty };
 }
 
 /** The working state after a successful connect. */
 export function memoryStateAfterConnect(state: MemoryState): MemoryState {
   return {
+    ...replaceWriteArea(state, null),
     readCache: new Map(),
     pageReading: null,
-    writeArea: zeroWriteArea(),
-    editorDirty: false,
-    composerDirty: false,
-    editorRevision: state.editorRevision + 1,
     previewHex: '',
   };
+}
+
+/** The 0x12 request that writes the write area to the selected block. */
+export function buildWriteRequest(state: MemoryState): CommandRequest {
+  if (state.composerDirty) throw new Error(composerApplyMessage);
+  const bytes = parseHexBytes(state.writeArea.join(' '), blockSize);
+  const block = state.selectedBlock;
+  return { command: Command.writeBlock, parameters: [block, ...bytes], confirmedWrite: isSectorTrailer(block) };
 }
 
 /** The newest card record with block data of the current card, as a new snapshot leaves it. */

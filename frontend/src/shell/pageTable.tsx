@@ -1,6 +1,8 @@
 import type { ReactNode } from 'react';
 import { AppearancePage } from '../appearance/AppearancePage';
-import { EmptyPage, LogsPlaceholder, OverviewPlaceholder } from '../pages/PlaceholderPages';
+import { LogsPage } from '../logs/LogsPage';
+import { MemoryPage } from '../memory/MemoryPage';
+import { OverviewPlaceholder } from '../pages/PlaceholderPages';
 import { ProductFeaturesPage } from '../product/ProductFeaturesPage';
 import { DevicePage } from '../settings/DevicePage';
 import { KeysPage } from '../settings/KeysPage';
@@ -11,10 +13,10 @@ import type { ShellServices } from './shellServices';
 export const pageTable: Record<PageId, (shell: ShellServices) => ReactNode> = {
   product: (shell) => <ProductFeaturesPage shell={shell} />,
   overview: (shell) => <OverviewPlaceholder shell={shell} />,
-  memory: () => <EmptyPage title="卡片存储空间" />,
+  memory: (shell) => <MemoryPage shell={shell} />,
   keys: (shell) => <KeysPage shell={shell} />,
   device: (shell) => <DevicePage shell={shell} />,
-  logs: (shell) => <LogsPlaceholder shell={shell} />,
+  logs: (shell) => <LogsPage shell={shell} />,
   appearance: (shell) => (
     <AppearancePage preferences={shell.preferences} setPreferences={shell.setPreferences}
       productFace={shell.productFace} />

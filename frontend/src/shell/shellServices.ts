@@ -1,12 +1,13 @@
-import type { Dispatch, MutableRefObject, SetStateAction } from 'react';
+import type { Dispatch, SetStateAction } from 'react';
 import type { CardRecord, CommandRequest, CommandResult, Config, Snapshot } from '../bridge/records';
 import type { Preferences } from '../appearance/preferences';
-import type { MemoryState } from './memoryState';
 import type { PageId } from './pages';
 import type { ProductFace } from './productFace';
 import type { RunOperation } from './operationRunner';
 import type { SettingDrafts } from './settingDrafts';
 import type { KeyInputs } from './useKeyInputs';
+import type { LogsView } from './useLogsView';
+import type { MemoryWorkspace } from './useMemoryWorkspace';
 
 /** What the shell hands to every page. */
 export interface ShellServices {
@@ -37,12 +38,11 @@ export interface ShellServices {
   applyResetTime: () => void;
   lastResult: CommandResult | null;
   latestBlock: CardRecord | null;
-  memory: MemoryState;
-  setMemory: Dispatch<SetStateAction<MemoryState>>;
-  /** Stop request of a running batch read; set whenever the connection is seen closed. */
-  batchStop: MutableRefObject<boolean>;
+  /** The memory page's working state and its operations. */
+  memory: MemoryWorkspace;
   keyInputs: KeyInputs;
   setKeyInputs: Dispatch<SetStateAction<KeyInputs>>;
   preferences: Preferences;
   setPreferences: Dispatch<SetStateAction<Preferences>>;
+  logsView: LogsView;
 }

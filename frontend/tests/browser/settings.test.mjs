@@ -21,7 +21,7 @@ async function confirm(page, details) {
 async function sentFrames(page) {
   await goTo(page, '通信日志');
   await page.locator('.log-table').waitFor();
-  const frames = await page.locator('.log-table tr[data-direction="tx"] td:nth-child(3)').allInnerTexts();
+  const frames = await page.locator('.log-table tr[data-direction="tx"] .log-hex').allInnerTexts();
   return frames.reverse();
 }
 

@@ -1,0 +1,107 @@
+import { Activity, ArrowDownLeft, ArrowUpRight, Copy, SquareTerminal } from 'lucide-react';
+import { memo, type ReactNode } from 'react';
+import type { LogDirection, LogEntry } from '../bridge/records';
+import { EmptyState } from '../components/EmptyState';
+import { IconButton } from '../components/IconButton';
+import { useLanguage } from '../i18n/language';
+import { logEventName } from '../shared/logFilter';
+import { formatTime } from '../shared/time';
+
+export interface LogTableProps {
+  entries: readonly LogEntry[];
+  onCopy: (text: string) => void;
+}
+
+const directionTags: Record<LogDirection, { icon: ReactNode; text: string }> = {
+  tx: { icon: <ArrowUpRight size={12} aria-hidden="true" />, text: 'TX' },
+  rx: { icon: <ArrowDownLeft size={12} aria-hidden="true" />, text: 'RX' },
+  system: { icon: <Activity size={12} aria-hidden="true" />, text: 'SYS' },
+};
+
+function stateText(entry: LogEntry): string {
+  switch (entry.level) {
+    case 'error':
+      return '错误';
+    case 'warning':
+      return '注意';
+    case 'success':
+      return '成功';
+    default:
+      return entry.direction === 'tx' ? '已发送' : '记录';
+  }
+}
+
+/** The line under a frame: the command's name, or the message of an entry without a command. */
+function frameCaption(entry: LogEntry): string {
+  return entry.command === null ? entry.message : logEventName(entry);
+}
+
+interface LogRowProps {
+  entry: LogEntry;
+  onCopy: (text: string) => void;
+}
+
+// An entry never changes once logged, so each poll's fresh copy of it redraws nothing.
+const LogRow = memo(function LogRow({ entry, onCopy }: LogRowProps) {
+  const { t } = useLanguage();
+  const direction = directionTags[entry.direction];
+  return (
+    <tr data-direction={entry.direction}>
+      <td className="mono">{formatTime(entry.timestamp)}</td>
+      <td>
+        <span className={`direction ${entry.direction}`}>
+          {direction.icon}
+          {direction.text}
+        </span>
+      </td>
+      <td className="log-frame">
+        {entry.hex === '' ? (
+          <span className="log-message">{t(entry.message)}</span>
+        ) : (
+          <>
+            <span className="mono log-hex">{entry.hex}</span>
+            <small className="log-caption">{t(frameCaption(entry))}</small>
+          </>
+        )}
+      </td>
+      <td>
+        <span className={`log-state ${entry.level}`}>{t(stateText(entry))}</span>
+      </td>
+      <td>
+        <IconButton label="复制报文" onClick={() => onCopy(entry.hex === '' ? entry.message : entry.hex)}>
+          <Copy size={15} aria-hidden="true" />
+        </IconButton>
+      </td>
+    </tr>
+  );
+}, (before, after) => before.entry.id === after.entry.id && before.onCopy === after.onCopy);
+
+/** The given log entries as a table, in the order given, each with a copy button. */
+export const LogTable = memo(function LogTable({ entries, onCopy }: LogTableProps) {
+  const { t } = useLanguage();
+  if (entries.length === 0) {
+    return <EmptyState icon={<SquareTerminal size={22} aria-hidden="true" />} title="暂无通信记录" />;
+  }
+  return (
+    <div className="log-table-wrap">
+      <table className="log-table">
+        <thead>
+          <tr>
+            <th scope="col">{t('时间')}</th>
+            <th scope="col">{t('方向')}</th>
+            <th scope="col">{t('报文 / 事件')}</th>
+            <th scope="col">{t('状态')}</th>
+            <th scope="col">
+              <span className="sr-only">{t('操作')}</span>
+            </th>
+          </tr>
+        </thead>
+        <tbody>
+          {entries.map((entry) => (
+            <LogRow key={entry.id} entry={entry} onCopy={onCopy} />
+          ))}
+        </tbody>
+      </table>
+    </div>
+  );
+});

@@ -1,0 +1,67 @@
+import { Lock, SquareTerminal } from 'lucide-react';
+import { useMemo } from 'react';
+import { Section } from '../components/Section';
+import { useLanguage } from '../i18n/language';
+import { filterLogs } from '../shared/logFilter';
+import type { ShellServices } from '../shell/shellServices';
+import { buildLogExport, logExportScope } from './logExportText';
+import { LogTable } from './LogTable';
+import { LogToolbar } from './LogToolbar';
+
+const shownEntryLimit = 200;
+
+/** The communication log as a searchable, filterable table with pause, export and clearing. */
+export function LogsPage({ shell }: { shell: ShellServices }) {
+  const { t, language } = useLanguage();
+  const { snapshot, logsView } = shell;
+  const { logSearch, logFilter, pausedLogs } = logsView;
+  const paused = pausedLogs !== null;
+  const source = pausedLogs ?? snapshot.logs;
+
+  const filteredLogs = useMemo(
+    () => filterLogs(source, logFilter, logSearch, language),
+    [source, logFilter, logSearch, language],
+  );
+  const newestLogs = useMemo(() => filteredLogs.slice(-shownEntryLimit).reverse(), [filteredLogs]);
+  // Every poll brings fresh copies of the same entries; while their ids stay the same, so does the
+  // list, and the table is not drawn again. Entries never change once logged.
+  const shownIds = newestLogs.map((entry) => entry.id).join(',');
+  const shownLogs = useMemo(() => newestLogs, [shownIds]);
+
+  const openLogExport = () => {
+    const scope = logExportScope(logFilter, logSearch, paused);
+    logsView.openLogExport(buildLogExport(filteredLogs, snapshot.connection, scope));
+  };
+  const askToClear = () => shell.askConfirmation('清空通信日志', '清空应用中的全部通信日志记录。', logsView.clearLogs);
+
+  const meta = `${filteredLogs.length}${t(' 条')}${paused ? t(' · 显示已暂停') : ''}`;
+  return (
+    <Section title="收发记录" icon={<SquareTerminal size={18} aria-hidden="true" />} meta={meta}
+      className="tool-panel logs-panel">
+      <LogToolbar
+        search={logSearch}
+        onSearch={logsView.setLogSearch}
+        filter={logFilter}
+        onFilter={logsView.setLogFilter}
+        paused={paused}
+        onTogglePause={() => logsView.togglePause(snapshot.logs)}
+        exportDisabled={filteredLogs.length === 0}
+        onExport={openLogExport}
+        clearDisabled={shell.busyLabel !== '' || snapshot.logs.length === 0}
+        onClear={askToClear}
+      />
+      <LogTable entries={shownLogs} onCopy={shell.copyToClipboard} />
+      <footer className="log-footer">
+        <span>
+          {t('显示最近 ')}
+          {shownLogs.length}
+          {t(' 条 · 导出包含全部筛选记录')}
+        </span>
+        <span>
+          <Lock size={13} aria-hidden="true" />
+          {t('敏感数据已隐藏')}
+        </span>
+      </footer>
+    </Section>
+  );
+}

@@ -1,0 +1,45 @@
+import { Check, RefreshCw } from 'lucide-react';
+import { Button } from '../components/Button';
+import { useLanguage } from '../i18n/language';
+import { toHex } from '../shared/hex';
+import { isSectorTrailer, sectorBlocks } from '../shell/memoryState';
+import type { ShellServices } from '../shell/shellServices';
+import { twoDigits } from './blockText';
+
+/** The four blocks of the selected block's sector as read, trailers hidden. */
+export function SectorSection({ shell }: { shell: ShellServices }) {
+  const { t } = useLanguage();
+  const { memory, busyLabel } = shell;
+  const { readCache, selectedBlock } = memory.state;
+  const deviceReady = shell.snapshot.connection.connected && busyLabel === '';
+  const origin = readCache.get(selectedBlock);
+  return (
+    <section className="section memory-sector-section">
+      <div className="section-heading">
+        <h2>{t('当前扇区')}</h2>
+        <Button variant="ghost" disabled={!deviceReady} onClick={() => memory.batchRead(false)}>
+          <RefreshCw size={15} aria-hidden="true" />
+          {t('读取扇区')}
+        </Button>
+      </div>
+      <div className="sector-data">
+        {sectorBlocks(selectedBlock).map((block) => {
+          const reading = readCache.get(block);
+          const text = reading === undefined ? t('尚未读取') : isSectorTrailer(block) ? t('控制块内容已隐藏') : toHex(reading.data);
+          return (
+            <div key={block} className={block === selectedBlock ? 'selected' : undefined}>
+              <span className="mono">{twoDigits(block)}</span>
+              <span className={reading === undefined || isSectorTrailer(block) ? 'muted' : 'mono'}>{text}</span>
+              {reading !== undefined && <Check size={15} className="success-text" aria-label={t('已读取')} />}
+            </div>
+          );
+        })}
+      </div>
+      {origin !== undefined && (
+        <p className="record-origin">
+          {t('来源卡号')} <span className="mono">{origin.uid}</span>
+        </p>
+      )}
+    </section>
+  );
+}

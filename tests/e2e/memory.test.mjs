@@ -1,0 +1,69 @@
+// The memory page in the real window: a whole-card read from a module on a pseudo-terminal, and the
+// memory dump offered as a download that lands in the Downloads folder.
+import assert from 'node:assert/strict';
+import { existsSync, readFileSync, readdirSync } from 'node:fs';
+import path from 'node:path';
+import { after, before, describe, it } from 'node:test';
+import { artefact, downloads, invoke, openProgram, pageControls, screenshot, startModule, until } from './harness.mjs';
+
+const card = '5A17C0DE';
+// The card image of fake_module.py: block b holds the bytes 16 b to 16 b + 15, modulo 256.
+const blockImage = (block) => Array.from({ length: 16 }, (_, index) => (block * 16 + index) % 256);
+const littleEndianUid = card.match(/../g).reverse().join('');
+
+describe('the memory page in the window', () => {
+  let program;
+  let module;
+  let session;
+
+  before(async () => {
+    module = await startModule({ card });
+    program = await openProgram();
+    ({ session } = program);
+    module.watch(program.pid);
+    const config = { port: module.port, baudRate: 115200, address: 0, timeoutMs: 1500, simulation: false, simulationProductMode: 0, profile: 'current' };
+    await invoke(session, 'connect_device', { config });
+    assert.equal(await module.next('the settings request'), 'request 0x31');
+  });
+
+  after(async () => {
+    await program?.close();
+    await module?.stop();
+  });
+
+  it('reads all 64 blocks of the module\'s card, showing the progress, and exports them into Downloads', async () => {
+    const { button, press, showPage, toast, waitForText } = pageControls(session);
+    await showPage('数据块');
+    await waitForText('//*[contains(@class, "connection-badge")]', '设备在线', 'the online badge');
+    // Every progress text the bar shows, however briefly.
+    await session.execute(`window.__progressSeen = new Set();
+      new MutationObserver(() => {
+        const bar = document.querySelector('.batch-progress span');
+        if (bar) window.__progressSeen.add(bar.textContent);
+      }).observe(document.body, { subtree: true, childList: true, characterData: true });
+      return null;`);
+    await press(button('读取整卡'), 'the whole-card read');
+    await toast('读取完成，已读取 64 个块');
+    assert.equal(await module.next('the automatic-mode change'), 'request 0x2e');
+    for (let block = 0; block < 64; block += 1) assert.equal(await module.next(`the read of block ${block}`), 'request 0x11');
+    const seen = await session.execute('return [...window.__progressSeen]');
+    assert.ok(seen.includes('正在读取 0 / 64') && seen.includes('正在读取 63 / 64'), `progress shown: ${seen.join(', ')}`);
+    await waitForText('//*[contains(@class, "memory-map-heading")]//span', '64 / 64 已读', 'the read count');
+    await screenshot(artefact('memory-whole-card.png'));
+
+    const before = new Set(existsSync(downloads) ? readdirSync(downloads) : []);
+    await press(button('导出已读数据（不含控制块）'), 'the export');
+    let saved = '';
+    await until(() => {
+      saved = (existsSync(downloads) ? readdirSync(downloads) : []).find((name) => !before.has(name) && /^rx20-memory-\d+\.json$/.test(name)) ?? '';
+      return saved !== '' && readFileSync(path.join(downloads, saved), 'utf8').endsWith('}');
+    }, 'the memory dump in the Downloads folder');
+    const dump = JSON.parse(readFileSync(path.join(downloads, saved), 'utf8'));
+    const dataBlocks = [...Array(64).keys()].filter((block) => block % 4 !== 3);
+    assert.deepEqual(dump.blocks.map((entry) => entry.block), dataBlocks);
+    for (const entry of dump.blocks) {
+      assert.deepEqual(entry.data, blockImage(entry.block), `block ${entry.block}`);
+      assert.equal(entry.uid, littleEndianUid);
+    }
+  });
+});
