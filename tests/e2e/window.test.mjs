@@ -270,7 +270,8 @@ describe('closing while connected to a module', () => {
 
 describe('a user at the window, with a module on a pseudo-terminal', () => {
   // The module sends the UID bytes 5A 17 C0 DE; the program reads them as a little-endian number.
-  const cardShown = '卡号 DEC0175A · 3737130842';
+  // The card number in hex and decimal, as the workbench's card values show them.
+  const cardShown = /卡号 HEX\s*DEC0175A[\s\S]*卡号 DEC\s*3737130842/;
   let module;
   let program;
   let session;
@@ -330,10 +331,10 @@ describe('a user at the window, with a module on a pseudo-terminal', () => {
     await press(button('读取卡号'));
     assert.equal(await module.next('the card read'), 'request 0x10');
     await toast('读取卡号成功');
-    await waitForText('//p[contains(@class, "last-card")]', cardShown, 'the last card');
+    await waitForText('//dl[contains(@class, "reader-values")]', cardShown, 'the last card');
     // A picture of the connected window with the card read, once the page has drawn it.
     await session.evaluate(`async () => {
-      document.querySelector('.last-card').scrollIntoView({ block: 'center' });
+      document.querySelector('.reader-values').scrollIntoView({ block: 'center' });
       await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
     }`);
     screenshot(artefact('window-connected.png'));

@@ -334,7 +334,8 @@ export function App() {
   const services: ShellServices = useMemo(
     () => ({
       snapshot, busyLabel, productFace, connectionForm, setConnectionForm, runOperation, executeCommand, setAutoMode,
-      stopAutoBlockReading, showToast, askConfirmation, copyToClipboard, navigate, refreshSnapshot, drafts, setDrafts,
+      stopAutoBlockReading, showToast, askConfirmation, copyToClipboard, navigate, refreshSnapshot,
+      setSimulationCard: deviceApi.setSimulationCard, nextSimulationCard: deviceApi.nextSimulationCard, drafts, setDrafts,
       changeGain, applyGain, applyResetTime, lastResult, latestBlock, memory, keyInputs,
       setKeyInputs, preferences, setPreferences, logsView,
     }),

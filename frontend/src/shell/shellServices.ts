@@ -31,6 +31,8 @@ export interface ShellServices {
   copyToClipboard: (text: string) => void;
   navigate: (page: PageId) => void;
   refreshSnapshot: () => Promise<void>;
+  setSimulationCard: (present: boolean) => Promise<unknown>;
+  nextSimulationCard: () => Promise<unknown>;
   drafts: SettingDrafts;
   setDrafts: Dispatch<SetStateAction<SettingDrafts>>;
   changeGain: (level: number) => void;

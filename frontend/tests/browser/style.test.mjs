@@ -147,11 +147,15 @@ describe('style sheet', () => {
     assert.deepEqual(await computed(page, '#busy', ['animation-name', 'animation-duration', 'animation-iteration-count']),
       { 'animation-name': 'spin', 'animation-duration': '1e-05s', 'animation-iteration-count': '1' });
     await page.locator('.sidebar nav .nav-item', { hasText: '通信日志' }).click();
-    const entrance = await page.locator('.page-content').evaluate((element) => ({
-      running: element.getAnimations().filter((animation) => animation.playState === 'running').length,
-      opacity: getComputedStyle(element).opacity,
-      transform: getComputedStyle(element).transform,
-    }));
+    // Two frames let an animation shortened to nothing finish; the full entrance lasts far longer.
+    const entrance = await page.locator('.page-content').evaluate(async (element) => {
+      for (let frame = 0; frame < 2; frame += 1) await new Promise((resolve) => requestAnimationFrame(resolve));
+      return {
+        running: element.getAnimations().filter((animation) => animation.playState === 'running').length,
+        opacity: getComputedStyle(element).opacity,
+        transform: getComputedStyle(element).transform,
+      };
+    });
     assert.deepEqual(entrance, { running: 0, opacity: '1', transform: 'none' });
     await context.close();
   });

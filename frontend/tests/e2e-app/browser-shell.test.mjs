@@ -30,7 +30,7 @@ describe('shell in a plain browser', () => {
     await page.getByRole('button', { name: '读卡工作台' }).click();
     await page.getByRole('button', { name: '读取卡号', exact: true }).click();
     await expectToast(page, '读取卡号成功');
-    await eventually(async () => assert.match(await page.locator('.last-card').innerText(), /卡号 [0-9A-F]{8}/));
+    await eventually(async () => assert.match(await page.locator('.reader-values').innerText(), /卡号 HEX\s*[0-9A-F]{8}/));
     await page.getByRole('button', { name: '通信日志' }).click();
     await eventually(async () => {
       assert.equal(await logRows(page, 'tx'), sentBefore + 1);
@@ -199,8 +199,17 @@ describe('shell in a plain browser', () => {
     await expectToast(page, 'Simulated device connected');
     await page.getByRole('button', { name: 'Read card ID', exact: true }).click();
     await expectToast(page, 'Read card ID succeeded');
-    const frame = await page.locator('.sidebar, .topbar, .page-heading, .connection-strip, .protocol-strip, .toast, .page-content')
-      .allInnerTexts();
+    // The workbench shows frames, log messages and the result message as the device service wrote them.
+    const verbatim = '.traffic-event > span, .traffic-payload code, .traffic-detail code, .traffic-detail p, '
+      + '.workbench-result > span:nth-child(2)';
+    const frame = await page.evaluate((skipped) => [
+      ...document.querySelectorAll('.sidebar, .topbar, .page-heading, .connection-strip, .protocol-strip, .toast, .page-content'),
+    ].map((element) => {
+      const copy = element.cloneNode(true);
+      for (const node of copy.querySelectorAll(skipped)) node.remove();
+      for (const node of copy.querySelectorAll('svg title')) node.remove();
+      return copy.textContent;
+    }), verbatim);
     const chinese = frame.join('\n').replace('中文', '').match(/[\u3400-\u9fff]+/g);
     assert.equal(chinese, null);
     await page.getByRole('button', { name: 'Appearance' }).click();

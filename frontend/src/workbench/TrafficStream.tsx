@@ -1,0 +1,160 @@
+import { Activity, ArrowDownLeft, ArrowUpRight, Copy, Pause, Play, ScrollText, Search, Terminal } from 'lucide-react';
+import { memo, useMemo, useRef, useState } from 'react';
+import type { LogDirection, LogEntry, Stats } from '../bridge/records';
+import { Button } from '../components/Button';
+import { EmptyState } from '../components/EmptyState';
+import { IconButton } from '../components/IconButton';
+import { useLanguage } from '../i18n/language';
+import { filterLogs, logEventName, type LogFilter } from '../shared/logFilter';
+import { formatClock } from '../shared/time';
+import { focusedEntry, sameLogBook, visibleRows } from './workbenchView';
+
+export interface TrafficStreamProps {
+  logs: readonly LogEntry[];
+  stats: Stats;
+  connected: boolean;
+  onOpenLogs: () => void;
+  onCopy: (text: string) => void;
+}
+
+const filterChoices: readonly { value: LogFilter; label: string }[] = [
+  { value: 'all', label: '全部方向' },
+  { value: 'tx', label: '发送 TX' },
+  { value: 'rx', label: '接收 RX' },
+  { value: 'system', label: '系统事件' },
+  { value: 'error', label: '异常' },
+];
+
+const directionMarks: Record<LogDirection, { icon: typeof Activity; text: string }> = {
+  tx: { icon: ArrowUpRight, text: 'TX' },
+  rx: { icon: ArrowDownLeft, text: 'RX' },
+  system: { icon: Activity, text: 'SYS' },
+};
+
+function DirectionChip({ direction }: { direction: LogDirection }) {
+  const { icon: Icon, text } = directionMarks[direction];
+  return (
+    <span className={`direction ${direction}`}>
+      <Icon size={12} aria-hidden="true" />
+      {text}
+    </span>
+  );
+}
+
+interface TrafficRowProps {
+  entry: LogEntry;
+  selected: boolean;
+  onSelect: (entry: LogEntry) => void;
+}
+
+const TrafficRow = memo(function TrafficRow({ entry, selected, onSelect }: TrafficRowProps) {
+  const { t } = useLanguage();
+  const alarming = entry.level === 'error' || entry.level === 'warning';
+  return (
+    <button type="button" className={`traffic-row ${entry.direction}${selected ? ' selected' : ''}`} aria-pressed={selected}
+      onClick={() => onSelect(entry)}>
+      <span className="traffic-stamp">
+        <span className="mono">{formatClock(entry.timestamp)}</span>
+        <DirectionChip direction={entry.direction} />
+      </span>
+      <span className="traffic-payload">
+        <span className="traffic-event">
+          <strong>{t(logEventName(entry))}</strong>
+          <span className={alarming ? 'danger-text' : 'muted'}>{entry.message}</span>
+        </span>
+        {entry.hex !== '' && <code className="mono">{entry.hex}</code>}
+      </span>
+    </button>
+  );
+});
+
+/** The polled log book, kept as the same list while its entries stay the same. */
+function useStableLogs(logs: readonly LogEntry[]): readonly LogEntry[] {
+  const kept = useRef(logs);
+  if (!sameLogBook(kept.current, logs)) kept.current = logs;
+  return kept.current;
+}
+
+/** The live traffic of the serial line: newest first, filtered, searchable, pausable. */
+export function TrafficStream({ logs, stats, connected, onOpenLogs, onCopy }: TrafficStreamProps) {
+  const { t, language } = useLanguage();
+  const [search, setSearch] = useState('');
+  const [filter, setFilter] = useState<LogFilter>('all');
+  const [pausedCopy, setPausedCopy] = useState<readonly LogEntry[] | null>(null);
+  const [selected, setSelected] = useState<LogEntry | null>(null);
+
+  const liveLogs = useStableLogs(logs);
+  const source = pausedCopy ?? liveLogs;
+  const rows = useMemo(() => visibleRows(filterLogs(source, filter, search, language)), [source, filter, search, language]);
+  const focused = focusedEntry(selected, rows);
+  const paused = pausedCopy !== null;
+  const liveText = paused ? '显示已暂停' : connected ? '实时接收' : '离线';
+
+  return (
+    <section className="traffic-workspace" aria-label={t('实时串口通信')}>
+      <div className="traffic-overview">
+        <div className="traffic-heading">
+          <Terminal size={16} aria-hidden="true" />
+          <h2>{t('实时通信')}</h2>
+          <span className={paused ? 'live-label paused' : 'live-label'}>{t(liveText)}</span>
+          <IconButton label="全部日志" onClick={onOpenLogs}>
+            <ScrollText size={16} aria-hidden="true" />
+          </IconButton>
+        </div>
+        <div className="traffic-counters">
+          <span className="traffic-counter tx">TX <b>{stats.tx}</b></span>
+          <span className="traffic-counter rx">RX <b>{stats.rx}</b></span>
+          <span className="traffic-counter">
+            {t('异常')} <b className={stats.errors !== 0 ? 'danger-text' : undefined}>{stats.errors}</b>
+          </span>
+        </div>
+      </div>
+      <div className="traffic-toolbar">
+        <label className="search-input">
+          <Search size={14} aria-hidden="true" />
+          <input type="search" aria-label={t('搜索实时通信')} placeholder={t('搜索报文或事件')} value={search}
+            onChange={(event) => setSearch(event.target.value)} />
+        </label>
+        <select className="select" aria-label={t('实时通信筛选')} value={filter}
+          onChange={(event) => setFilter(event.target.value as LogFilter)}>
+          {filterChoices.map(({ value, label }) => <option key={value} value={value}>{t(label)}</option>)}
+        </select>
+        {paused ? (
+          <IconButton label="恢复实时通信" onClick={() => setPausedCopy(null)}>
+            <Play size={16} aria-hidden="true" />
+          </IconButton>
+        ) : (
+          <IconButton label="暂停实时通信" onClick={() => setPausedCopy(liveLogs)}>
+            <Pause size={16} aria-hidden="true" />
+          </IconButton>
+        )}
+      </div>
+      <div className="traffic-columns" aria-hidden="true">
+        <span>{t('时间 / 方向')}</span>
+        <span>{t('报文与事件')}</span>
+      </div>
+      <div className="traffic-stream" role="group" aria-label={t('实时通信记录')}>
+        {rows.length === 0 ? (
+          <EmptyState icon={<Terminal size={20} aria-hidden="true" />} title={source.length > 0 ? '无匹配记录' : '暂无通信记录'} />
+        ) : (
+          rows.map((entry) => (
+            <TrafficRow key={entry.id} entry={entry} selected={entry.id === focused?.id} onSelect={setSelected} />
+          ))
+        )}
+      </div>
+      <div className="traffic-detail" role="group" aria-label={t('选中报文')}>
+        <div className="traffic-detail-heading">
+          <strong>{t(selected ? '选中报文' : '最近报文')}</strong>
+          <span className="muted mono">{focused ? formatClock(focused.timestamp) : t('等待数据')}</span>
+          {selected && <Button variant="ghost" onClick={() => setSelected(null)}>{t('跟随最新')}</Button>}
+          <IconButton label="复制选中报文" disabled={!focused}
+            onClick={() => focused && onCopy(focused.hex !== '' ? focused.hex : focused.message)}>
+            <Copy size={14} aria-hidden="true" />
+          </IconButton>
+        </div>
+        <code className="mono">{focused?.hex || focused?.message || t('暂无报文')}</code>
+        {focused && focused.hex !== '' && <p className="muted">{focused.message}</p>}
+      </div>
+    </section>
+  );
+}

@@ -1,0 +1,113 @@
+import { Check } from 'lucide-react';
+import type { Dispatch, SetStateAction } from 'react';
+import type { DeviceConfiguration } from '../bridge/records';
+import { Button } from '../components/Button';
+import { NumberField } from '../components/NumberField';
+import { useLanguage } from '../i18n/language';
+import { autoModeNames, otherModeText } from '../settings/savedConfiguration';
+import { gainDecibels } from '../shared/deviceConstants';
+import type { ProductFace } from '../shell/productFace';
+import type { SettingDrafts } from '../shell/settingDrafts';
+import { savedModeName } from './workbenchView';
+
+export interface WorkbenchControlsProps {
+  configuration: DeviceConfiguration | null;
+  productFace: ProductFace;
+  connected: boolean;
+  busyLabel: string;
+  drafts: SettingDrafts;
+  setDrafts: Dispatch<SetStateAction<SettingDrafts>>;
+  changeGain: (level: number) => void;
+  onApplyMode: () => void;
+  applyGain: () => void;
+  applyResetTime: () => void;
+}
+
+const resetPresets: readonly number[] = [0, 500, 1000];
+
+function decibels(level: number): number {
+  return gainDecibels[level] ?? 0;
+}
+
+/** The automatic mode, antenna gain and anti-reread time, each set in place without a confirmation. */
+export function WorkbenchControls({
+  configuration, productFace, connected, busyLabel, drafts, setDrafts, changeGain, onApplyMode, applyGain, applyResetTime,
+}: WorkbenchControlsProps) {
+  const { t } = useLanguage();
+  const busy = busyLabel !== '';
+  const setDraft = (field: keyof SettingDrafts) => (value: number) => setDrafts((current) => ({ ...current, [field]: value }));
+  const gain = drafts.gainDraft;
+  const savedGain = configuration ? t(`已保存 ${decibels(configuration.antennaGain)} dB`) : t('未同步');
+  const savedReset = configuration === null
+    ? t('未同步')
+    : configuration.resetMs === 0 ? t('已保存 无限期') : t(`已保存 ${configuration.resetMs} ms`);
+
+  return (
+    <div className="workbench-controls" role="group" aria-label={t('模块控制')}>
+      <section className="control-panel quick-mode" aria-label={t('自动模式设置')}>
+        <div className="control-heading">
+          <h3>{t('自动模式')}</h3>
+          <span className="muted">{t(savedModeName(configuration, productFace))}</span>
+        </div>
+        <select className="select" aria-label={t('工作台自动模式')} value={drafts.modeDraft} disabled={busy}
+          onChange={(event) => setDraft('modeDraft')(Number(event.target.value))}>
+          {drafts.modeDraft === -1 && (
+            <option value={-1} disabled>{t(otherModeText(configuration?.autoMode ?? null, productFace))}</option>
+          )}
+          {autoModeNames.map((name, value) => <option key={value} value={value}>{t(name)}</option>)}
+        </select>
+        <div className="control-bottom mode-target">
+          <span>{t('块 / 页')}</span>
+          <NumberField aria-label={t('工作台目标块')} min={0} max={255} value={drafts.blockDraft}
+            onChange={setDraft('blockDraft')} disabled={drafts.modeDraft !== 2 || busy} />
+          <Button disabled={!connected || busy} busy={busyLabel === '设置自动方式'} onClick={onApplyMode}>
+            {t('应用模式')}
+          </Button>
+        </div>
+      </section>
+      <section className="control-panel rf-control" aria-label={t('射频设置')}>
+        <div className="control-heading">
+          <h3>{t('射频增益')}</h3>
+          <span className="muted">{savedGain}</span>
+        </div>
+        <div className="gain-control-line">
+          <input type="range" className="gain-slider" aria-label={t('工作台天线增益')} min={0} max={7} step={1}
+            value={gain} disabled={busy} aria-valuetext={t(`档位 ${gain}，${decibels(gain)} dB`)}
+            onChange={(event) => changeGain(Number(event.target.value))} />
+          <span className="gain-value">{decibels(gain)}<small> dB</small></span>
+        </div>
+        <div className="control-bottom">
+          <span className="control-caption">{t('档位 ')}{gain} / 7</span>
+          <Button disabled={!connected || busy} busy={busyLabel === '设置天线增益'} onClick={applyGain}>
+            {busyLabel !== '设置天线增益' && <Check size={16} aria-hidden="true" />}
+            {t('保存增益')}
+          </Button>
+        </div>
+      </section>
+      <section className="control-panel reset-control" aria-label={t('防重读设置')}>
+        <div className="control-heading">
+          <h3>{t('防重读')}</h3>
+          <span className="muted">{savedReset}</span>
+        </div>
+        <div className="reset-presets" role="group" aria-label={t('防重读预设')}>
+          {resetPresets.map((value) => (
+            <button key={value} type="button" className="btn btn-outline btn-sm" aria-pressed={drafts.resetDraft === value}
+              disabled={busy} onClick={() => setDraft('resetDraft')(value)}>
+              {value === 0 ? t('无限期') : `${value} ms`}
+            </button>
+          ))}
+        </div>
+        <div className="control-bottom reset-value">
+          <label className="field">
+            <span>{t('时长 ms')}</span>
+            <NumberField aria-label={t('工作台防重读时长')} min={0} max={3000} value={drafts.resetDraft}
+              onChange={setDraft('resetDraft')} disabled={busy} />
+          </label>
+          <Button disabled={!connected || busy} busy={busyLabel === '设置防重读时长'} onClick={applyResetTime}>
+            {t('保存时长')}
+          </Button>
+        </div>
+      </section>
+    </div>
+  );
+}

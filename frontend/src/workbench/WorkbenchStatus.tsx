@@ -1,0 +1,24 @@
+import type { CommandResult } from '../bridge/records';
+import { useLanguage } from '../i18n/language';
+
+export interface WorkbenchStatusProps {
+  busyLabel: string;
+  lastResult: CommandResult | null;
+  connected: boolean;
+}
+
+/** The status line: the running operation, else the last result, else the connection's readiness. */
+export function WorkbenchStatus({ busyLabel, lastResult, connected }: WorkbenchStatusProps) {
+  const { t } = useLanguage();
+  const failed = lastResult !== null && lastResult.status !== 0;
+  const text = busyLabel !== ''
+    ? busyLabel
+    : lastResult !== null ? lastResult.message : t(connected ? '设备就绪' : '连接设备后开始观测');
+  return (
+    <div className={failed ? 'workbench-result danger-text' : 'workbench-result'} role="status">
+      <span className="status-dot" aria-hidden="true" />
+      <span>{text}</span>
+      <span className="muted">{t('RX-20 · 翎鹬1号')}</span>
+    </div>
+  );
+}
