@@ -9,6 +9,7 @@ import {
   pageControls, pointer, productBinary, resizeWindow, running, screenshot, shellCall, sleep,
   startModule, traceRelease, until, windowTitle,
 } from './harness.mjs';
+import { descendants } from './processes.mjs';
 
 // The program's own close of the port comes before its end, in the record taken as both happened.
 async function assertReleasedBeforeEnd(trace) {
@@ -220,8 +221,13 @@ describe('the program window', () => {
 
   it('ends when its window closes', async () => {
     await session.execute('localStorage.setItem("rx20.e2e", "kept"); return null;');
+    // The web processes store local storage as they wind down: they must end on their own, not
+    // be ended by the test's clean-up.
+    const helpers = descendants(program.pid);
+    assert.ok(helpers.length > 0, 'the program has no web processes');
     await session.execute('setTimeout(() => window.__RX20__.close(), 50); return null;');
     await until(() => !running(program.pid), 'the program to end');
+    await until(() => helpers.every((helper) => !running(helper)), 'the web processes to end after the program');
   });
 });
 
