@@ -14,7 +14,7 @@ if [[ $purpose == test ]]; then
   packages+=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     chromium xvfb xauth openbox webkit2gtk-driver
-    imagemagick xdotool x11-utils python3
+    imagemagick xdotool x11-utils python3 strace
   )
 fi
 

@@ -4,9 +4,10 @@
 Prints the terminal's path, answers "read all settings" (0x31) with a 27-byte settings payload,
 "set automatic mode" (0x2E) with status 0 and, when given a card UID, "read card number" (0x10) and
 "read data block" (0x11) with that card; block b of its image holds the bytes 16 b to 16 b + 15,
-each taken modulo 256 (block_image). A process id read from standard
-input is the program whose end it records. When the program lets go of the terminal it prints
-whether that program was still running then.
+each taken modulo 256 (block_image). A process id read from standard input is the program it
+watches. When the program lets go of the terminal it prints "hangup" and whether it saw that
+program still running then: a note for failure messages only, since the module may notice late
+(tracing.mjs records the order of the close and the end).
 With --product-mode 1 it is a module of the second product: its settings carry the start-up timing,
 product mode 1, the initial duty and the motor direction; it accepts every setting command, keeps
 what it was sent, and prints each request with the request frame's bytes as received.

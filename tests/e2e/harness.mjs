@@ -8,6 +8,7 @@ import { createInterface } from 'node:readline';
 import { endGroup, spawnGroup } from './processes.mjs';
 import { until, within } from './timing.mjs';
 import { Driver } from './webdriver.mjs';
+import './watchdog.mjs';
 
 export { liveMembers, running, spawnGroup, endGroup } from './processes.mjs';
 export { scaled, sleep, timeScale, until, within } from './timing.mjs';
@@ -94,3 +95,4 @@ export async function startModule({ card, productMode } = {}) {
     stop: () => endGroup(child),
   };
 }
+export { traceRelease } from './tracing.mjs';

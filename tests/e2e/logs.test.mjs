@@ -23,10 +23,13 @@ describe('the log export in the real window', () => {
 
   after(() => program?.close());
 
+  // Types over the whole field. WebDriver's clear empties the field behind React's back, so a render
+  // in between would bring the old name back; typed keys over a selection go through React.
   const typeName = async (name) => {
     const input = await page.control(namePath, 'the file-name field');
-    await session.command('POST', `/element/${input}/clear`, {});
+    await session.evaluate('async () => document.querySelector(".log-export-name").select()');
     await session.type(input, name);
+    await until(async () => (await session.property(input, 'value')) === name, `the file name "${name}" in its field`);
   };
 
   // Opens the export of the logs page and waits until the dialog knows its folder.

@@ -25,6 +25,33 @@ export function liveMembers(group) {
   return members;
 }
 
+// Every process below `pid` (its children, theirs and so on) that has not ended.
+export function descendants(pid) {
+  const found = [];
+  const visit = (parent) => {
+    let tasks;
+    try {
+      tasks = readdirSync(`/proc/${parent}/task`);
+    } catch {
+      return;  // ended meanwhile
+    }
+    for (const task of tasks) {
+      let children = '';
+      try {
+        children = readFileSync(`/proc/${parent}/task/${task}/children`, 'utf8');
+      } catch {
+        continue;
+      }
+      for (const child of children.trim().split(/\s+/).filter(Boolean).map(Number)) {
+        found.push(child);
+        visit(child);
+      }
+    }
+  };
+  visit(pid);
+  return found.filter((child) => running(child));
+}
+
 export const running = (pid) => {
   try {
     const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs every real-window test file (tests/e2e/*.test.mjs), one after another, on a virtual X display
-# with openbox as window manager, WebKitWebDriver and the test build of the program. Each test and
-# each file has a limit that scales with the machine (timing.mjs); a file that passes its limit is
-# ended with everything it started, and any process a test left running fails the run.
+# with openbox as window manager, WebKitWebDriver and the test build of the program. Each test
+# (watchdog.mjs) and each file has a limit that scales with the machine (timing.mjs); a file that
+# passes its limit is ended with everything it started, and any process a test left running fails
+# the run.
 # Usage: tests/e2e/run.sh <rx20-kivrel-webdriver binary> [artefact folder] [rx20-kivrel binary] [test file...]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -17,12 +18,12 @@ export RX20_E2E_GROUPS=$(mktemp)
 trap 'rm -f "$RX20_E2E_GROUPS"' EXIT
 
 read -r scale test_limit file_limit < <(node --input-type=module -e "
-  import { timeScale, testLimitSeconds, fileLimitSeconds } from '$here/timing.mjs';
-  console.log(timeScale, testLimitSeconds(), fileLimitSeconds());")
+  import { timeScale, testLimitMs, fileLimitSeconds } from '$here/timing.mjs';
+  console.log(timeScale, testLimitMs() / 1000, fileLimitSeconds());")
 echo "real-window tests: time scale $scale, $test_limit s a test, $file_limit s a file"
 
 xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
-  test_limit=$1 file_limit=$2; shift 2
+  file_limit=$1; shift
   openbox >/dev/null 2>&1 &
   manager=$!
   trap "kill $manager" EXIT
@@ -30,14 +31,15 @@ xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   status=0
   for file; do
     echo "== $(basename "$file")"
-    timeout --kill-after=10 "$file_limit" node --test --test-timeout=$((test_limit * 1000)) "$file" || {
+    # The runner ends the file at its limit; timeout is the last resort should the runner hang.
+    timeout --kill-after=10 $((file_limit + 30)) node --test --test-timeout=$((file_limit * 1000)) "$file" || {
       code=$?
-      ((code == 124 || code == 137)) && echo "FAILED: $(basename "$file") was still running after $file_limit s and was ended." >&2
+      ((code == 124 || code == 137)) && echo "FAILED: the test runner of $(basename "$file") hung and was ended." >&2
       status=1
     }
   done
   exit $status
-' bash "$test_limit" "$file_limit" "${files[@]}" || status=$?
+' bash "$file_limit" "${files[@]}" || status=$?
 
 # Every process group a test started must have ended (ended processes not yet reaped aside).
 left=''

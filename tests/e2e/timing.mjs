@@ -1,14 +1,15 @@
 // Waits for the real-window tests. Every wait is bounded and scales with the machine: on fewer
-// cores (or with RX20_E2E_TIME_SCALE set) the program, the web processes and the window manager
-// need longer, so every limit is multiplied by `timeScale`.
-import { availableParallelism } from 'node:os';
+// cores, or with more processes waiting for each core, the program, the web processes and the window
+// manager need longer, so every limit is multiplied by `timeScale` (or RX20_E2E_TIME_SCALE).
+import { availableParallelism, loadavg } from 'node:os';
 
 const referenceCores = 8;
 const scaleBounds = [1, 8];
 
 function chooseScale() {
   const asked = Number(process.env.RX20_E2E_TIME_SCALE);
-  const scale = asked > 0 ? asked : referenceCores / availableParallelism();
+  const cores = availableParallelism();
+  const scale = asked > 0 ? asked : Math.max(referenceCores / cores, loadavg()[0] / cores);
   return Math.min(scaleBounds[1], Math.max(scaleBounds[0], scale));
 }
 
@@ -47,6 +48,6 @@ export async function within(promise, what, { timeoutMs = 10_000 } = {}) {
   }
 }
 
-// The limits run.sh gives each test and each test file, in seconds.
-export const testLimitSeconds = () => Math.ceil(scaled(45_000) / 1000);
-export const fileLimitSeconds = () => Math.ceil(scaled(150_000) / 1000);
+// The longest a test (watchdog.mjs) and a test file (run.sh) may run.
+export const testLimitMs = () => scaled(30_000);
+export const fileLimitSeconds = () => Math.ceil(scaled(120_000) / 1000);

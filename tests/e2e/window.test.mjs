@@ -7,8 +7,16 @@ import { after, before, describe, it } from 'node:test';
 import {
   Driver, activateWindow, artefact, downloads, invoke, isMaximised, isMinimised, maximiseByDesktop, openProgram,
   pageControls, pointer, productBinary, resizeWindow, running, screenshot, shellCall, sleep,
-  startModule, until, windowTitle,
+  startModule, traceRelease, until, windowTitle,
 } from './harness.mjs';
+import { descendants } from './processes.mjs';
+
+// The program's own close of the port comes before its end, in the record taken as both happened.
+async function assertReleasedBeforeEnd(trace) {
+  const { released, ended } = await trace.result();
+  assert.ok(released !== undefined, 'the program ended without closing the port itself');
+  assert.ok(released < ended, `the port was closed at ${released}, after the program ended at ${ended}`);
+}
 
 describe('the program window', () => {
   let program;
@@ -213,8 +221,13 @@ describe('the program window', () => {
 
   it('ends when its window closes', async () => {
     await session.execute('localStorage.setItem("rx20.e2e", "kept"); return null;');
+    // The web processes store local storage as they wind down: they must end on their own, not
+    // be ended by the test's clean-up.
+    const helpers = descendants(program.pid);
+    assert.ok(helpers.length > 0, 'the program has no web processes');
     await session.execute('setTimeout(() => window.__RX20__.close(), 50); return null;');
     await until(() => !running(program.pid), 'the program to end');
+    await until(() => helpers.every((helper) => !running(helper)), 'the web processes to end after the program');
   });
 });
 
@@ -254,9 +267,10 @@ describe('closing while connected to a module', () => {
     await session.execute(`window.__RX20__.invoke('execute_command', { request: { command: 16, parameters: [] } });
       return null;`);
     assert.equal(await module.next('the card read'), 'request 0x10');
+    const trace = await traceRelease(pid, module.port);
     await session.execute('setTimeout(() => window.__RX20__.close(), 50); return null;');
-    assert.equal(await module.next('the hang-up'), 'hangup running');
-    await until(() => !running(pid), 'the program to end');
+    assert.match(await module.next('the hang-up'), /^hangup /);
+    await assertReleasedBeforeEnd(trace);
   });
 });
 
@@ -395,8 +409,9 @@ describe('a user at the window, with a module on a pseudo-terminal', () => {
 
   it('closes with the close button: the port is let go while the program runs, then the program ends', async () => {
     const { button, clickCentre } = page;
+    const trace = await traceRelease(pid, module.port);
     await clickCentre(button('关闭窗口'), 'the close button');
-    assert.equal(await module.next('the hang-up'), 'hangup running');
-    await until(() => !running(pid), 'the program to end');
+    assert.match(await module.next('the hang-up'), /^hangup /);
+    await assertReleasedBeforeEnd(trace);
   });
 });

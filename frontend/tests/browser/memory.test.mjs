@@ -38,6 +38,43 @@ async function readSelectedBlock(page) {
   await idle(page);
 }
 
+/**
+ * Holds the simulated module's answer to the read of one block until released, so a batch read is
+ * provably still running at that block. The page's own simulator module (the chunk the page loaded)
+ * waits before taking the command; `swapCard` is the call behind the workbench's "换一张卡", which
+ * that page disables while the batch runs.
+ */
+async function holdBlockRead(page, block) {
+  await page.evaluate(async (heldBlock) => {
+    const chunk = performance
+      .getEntriesByType('resource')
+      .map((entry) => entry.name)
+      .find((name) => /\/browserSimulator-[\w-]+\.js$/.test(name));
+    if (!chunk) throw new Error('the page has not loaded its simulator');
+    const simulator = await import(chunk);
+    const { prototype } = simulator.BrowserSimulator;
+    const call = prototype.call;
+    let release;
+    const released = new Promise((resolve) => {
+      release = resolve;
+    });
+    window.heldBlockRead = { reached: false, release, swapCard: () => simulator.simCall('simulate_next_card') };
+    prototype.call = async function callAfterRelease(command, args) {
+      if (command === 'execute_command' && args.request.command === 0x11 && args.request.parameters[0] === heldBlock) {
+        prototype.call = call;
+        window.heldBlockRead.reached = true;
+        await released;
+      }
+      return call.call(this, command, args);
+    };
+  }, block);
+  return {
+    reached: () => page.waitForFunction(() => window.heldBlockRead.reached),
+    swapCard: () => page.evaluate(() => window.heldBlockRead.swapCard()),
+    release: () => page.evaluate(() => window.heldBlockRead.release()),
+  };
+}
+
 describe('the memory page', () => {
   it('reads, composes, writes, reads in batches, and exchanges a block through a file', async () => {
     const { page, context, problems } = await openMemoryPage();
@@ -95,20 +132,20 @@ describe('the memory page', () => {
     await dialog.locator('.dialog-actions').getByRole('button', { name: '取消' }).click();
     assert.equal(await page.locator('dialog[open]').count(), 0);
 
-    // The sector, then the whole card stopped early, then the whole card.
+    // The sector, then the whole card stopped during block 3, then the whole card.
     await button(page, '读取扇区').click();
     await toastText(page, '读取完成，已读取 4 个块');
     await idle(page);
     const sectorRows = await page.locator('.memory-sector-section .sector-data > div').allInnerTexts();
     assert.match(sectorRows[3], /控制块内容已隐藏/);
     assert.match(sectorRows[1], /E4 BD A0 E5 A5 BD 52 58/);
+    const heldRead = await holdBlockRead(page, 3);
     await button(page, '读取整卡').click();
-    await page.locator('.batch-progress').waitFor();
-    assert.match(await page.locator('.batch-progress').innerText(), /正在读取 \d+ \/ 64/);
+    await heldRead.reached();
+    await page.locator('.batch-progress').filter({ hasText: '正在读取 3 / 64' }).waitFor();
     await button(page, '停止').click();
-    await toastText(page, '已停止');
-    const stopped = Number(/已读取 (\d+) 个块/.exec(await page.locator('.toast').innerText())[1]);
-    assert.ok(stopped < 64, `the stop left ${stopped} blocks read`);
+    await heldRead.release();
+    await toastText(page, '已停止，已读取 4 个块');
     await idle(page);
     assert.equal(await page.locator('.batch-progress').count(), 0);
     await button(page, '读取整卡').click();
@@ -142,6 +179,45 @@ describe('the memory page', () => {
     await picker.setInputFiles({ ...file, buffer: Buffer.alloc(128_001, 0x20) });
     await toastText(page, '文件超过 128 KB');
 
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
+  it('ends a whole-card read when another card answers, keeping the first card\'s readings', async () => {
+    const { page, context, problems } = await openMemoryPage();
+    const heldRead = await holdBlockRead(page, 10);
+    await button(page, '读取整卡').click();
+    await heldRead.reached();
+    await page.locator('.batch-progress').filter({ hasText: '正在读取 10 / 64' }).waitFor();
+
+    // Mid-batch the workbench offers no swap; the simulated card is changed under the read of block 10.
+    await button(page, '读卡工作台').click();
+    assert.equal(await button(page, '换一张卡').isDisabled(), true);
+    await heldRead.swapCard();
+    await button(page, '数据块').click();
+    await page.locator('.batch-progress').filter({ hasText: '正在读取 10 / 64' }).waitFor();
+    await heldRead.release();
+    await page.locator('.toast.error').filter({ hasText: '检测到卡片变更，批量读取已停止' }).waitFor();
+    await idle(page);
+    assert.equal(await page.locator('.batch-progress').count(), 0);
+
+    // The new card's reading of block 10 reached the workbench, not the read cache.
+    await button(page, '读卡工作台').click();
+    await page.getByRole('img', { name: '已识别卡片 DDCCBBAA' }).waitFor();
+    await page.locator('.latest-data .decode-heading').filter({ hasText: '块 / 页 10 · 16 字节' }).waitFor();
+    await button(page, '数据块').click();
+    await page.locator('.memory-map-heading').filter({ hasText: '10 / 64 已读' }).waitFor();
+    const readBlocks = await page.locator('.block-cell.has-data').evaluateAll((cells) => cells.map((cell) => cell.getAttribute('aria-label')));
+    assert.deepEqual(readBlocks, [...Array(10).keys()].map((block) => `选择块 ${block}`));
+    await chooseBlock(page, 9);
+    const sectorRows = await page.locator('.memory-sector-section .sector-data > div').allInnerTexts();
+    assert.deepEqual(sectorRows.map((row) => row.split(/\s+/).slice(1).join(' ')), [
+      '00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00',
+      '00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00',
+      '尚未读取',
+      '尚未读取',
+    ]);
+    assert.match(await page.locator('.memory-sector-section .record-origin').innerText(), /来源卡号\s+ABAF45E0/);
     assert.deepEqual(problems, []);
     await context.close();
   });
