@@ -53,6 +53,9 @@ WebView::WebView(const ApplicationContext& context, const std::string& bridge_sc
     WebKitSettings* settings = webkit_web_view_get_settings(view_);
     webkit_settings_set_enable_javascript(settings, TRUE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    // The page is flat: painted directly it costs about 150 MiB less in the web process than through the
+    // compositor's GL buffers (software GL where there is no GPU), for no more CPU.
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
     g_signal_connect_after(view_, "realize", G_CALLBACK(refuse_dropped_files), nullptr);
     g_signal_connect(web_context_, "download-started", G_CALLBACK(on_download_started), this);

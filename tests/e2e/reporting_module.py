@@ -3,15 +3,16 @@
 
 Prints the terminal's path, answers "read all settings", then announces a new card: a burst of
 `burst` reports once the settings have been read (to fill the log book), then one every `period`
-seconds, each with a UID of its own. Runs until the program lets go of the terminal.
-Usage: reporting_module.py [burst] [period in seconds]
+seconds, each with a UID of its own. Runs until the program lets go of the terminal. With
+--product-mode 1 its settings are those of a second-product module.
+Usage: reporting_module.py [--product-mode 1] [burst] [period in seconds]
 """
 import os
 import select
 import sys
 import time
 
-from fake_module import READ_ALL_SETTINGS, READ_CARD_NUMBER, card_payload, frame, requests, settings_payload
+from fake_module import READ_ALL_SETTINGS, READ_CARD_NUMBER, SecondProduct, card_payload, frame, requests, settings_payload
 
 ANSWER = 0x80
 
@@ -21,8 +22,13 @@ def report(address, serial):
 
 
 def main():
-    burst = int(sys.argv[1]) if len(sys.argv) > 1 else 1000
-    period = float(sys.argv[2]) if len(sys.argv) > 2 else 2.0
+    arguments = sys.argv[1:]
+    settings = settings_payload
+    if arguments[:2] == ["--product-mode", "1"]:
+        settings = SecondProduct().settings_payload
+        arguments = arguments[2:]
+    burst = int(arguments[0]) if arguments else 1000
+    period = float(arguments[1]) if len(arguments) > 1 else 2.0
     master, slave = os.openpty()
     print(os.ttyname(slave), flush=True)
     os.close(slave)
@@ -51,7 +57,7 @@ def main():
         for request_address, command, *_ in found:
             if command != READ_ALL_SETTINGS:
                 continue
-            os.write(master, frame(request_address, command | ANSWER, settings_payload(request_address)))
+            os.write(master, frame(request_address, command | ANSWER, settings(request_address)))
             if address is None:
                 address = request_address
                 for _ in range(burst):

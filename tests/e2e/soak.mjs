@@ -3,7 +3,8 @@
 // leaves the window in, with the growth from minute 2 to the end. Every 5 minutes 20 more simulated cards arrive.
 // States: simulator (connected to the simulator, 1,000 log entries), minimised (the same, window
 // minimised), pty (a module on a pseudo-terminal sending automatic reports, 1,000 entries), and
-// logs, memory, device (the pseudo-terminal module with that page shown).
+// logs, memory, keys, device, appearance (the pseudo-terminal module with that page shown), and
+// product (a second-product module on the pseudo-terminal, its own page shown).
 // Usage: tests/e2e/soak.sh <rx20-kivrel-webdriver binary> <state> [minutes, 30]
 import path from 'node:path';
 import { createInterface } from 'node:readline';
@@ -13,7 +14,9 @@ import { anonymous, family, name, pss } from './processFamily.mjs';
 const [state, minutesText = '30'] = process.argv.slice(2);
 const minutes = Number(minutesText);
 // The states that show a page other than the first, with the page's label.
-const pageStates = { logs: '通信日志', memory: '数据块', device: '设备配置' };
+const pageStates = {
+  logs: '通信日志', memory: '数据块', keys: '密钥管理', device: '设备配置', appearance: '外观设置', product: '墨角蝉扩展',
+};
 const states = ['simulator', 'minimised', 'pty', ...Object.keys(pageStates)];
 if (!process.env.RX20_WEBDRIVER_BINARY || !states.includes(state) || !(minutes >= 2)) {
   console.error(`usage: soak.sh <rx20-kivrel-webdriver binary> <${states.join('|')}> [minutes >= 2]`);
@@ -38,7 +41,7 @@ const logCount = async () => (await call('get_snapshot')).logs.length;
 let module;
 const config = { port: '', baudRate: 115200, address: 0, timeoutMs: 1500, simulation: state === 'simulator' || state === 'minimised' };
 if (!config.simulation) {
-  module = spawnGroup('python3', [path.join(here, 'reporting_module.py'), '1100', '2'], { stdio: ['ignore', 'pipe', 'inherit'] });
+  module = spawnGroup('python3', [path.join(here, 'reporting_module.py'), ...(state === 'product' ? ['--product-mode', '1'] : []), '1100', '2'], { stdio: ['ignore', 'pipe', 'inherit'] });
   const lines = createInterface({ input: module.stdout })[Symbol.asyncIterator]();
   config.port = (await within(lines.next(), 'the pseudo-terminal of the reporting module')).value;
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs tests/e2e/soak.mjs on a virtual X display of its own with openbox (minimising needs a window manager).
-# Usage: tests/e2e/soak.sh <rx20-kivrel-webdriver binary> <simulator|minimised|pty|logs|memory|device> [minutes]
+# Usage: tests/e2e/soak.sh <rx20-kivrel-webdriver binary> <simulator|minimised|pty|logs|memory|keys|device|appearance|product> [minutes]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 export RX20_WEBDRIVER_BINARY=$1

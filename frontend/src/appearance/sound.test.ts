@@ -37,16 +37,24 @@ class FakeContext {
   resumeFails = false;
   oscillators: FakeOscillator[] = [];
   gains: FakeGain[] = [];
+  resumes = 0;
+  suspends = 0;
   resume() {
+    this.resumes += 1;
     if (this.resumeFails) return Promise.reject(new Error('refused'));
     this.state = 'running';
+    return Promise.resolve();
+  }
+  suspend() {
+    this.suspends += 1;
+    this.state = 'suspended';
     return Promise.resolve();
   }
   createOscillator() { const node = new FakeOscillator(); this.oscillators.push(node); return node; }
   createGain() { const node = new FakeGain(); this.gains.push(node); return node; }
 }
 
-function setup(stored: string | null | 'throws' = null) {
+function setup(stored: string | null | 'throws' = null, { resumeFails = false } = {}) {
   const items = new Map<string, string>();
   if (typeof stored === 'string' && stored !== 'throws') items.set(mutedStorageKey, stored);
   const contexts: FakeContext[] = [];
@@ -57,6 +65,7 @@ function setup(stored: string | null | 'throws' = null) {
     },
     createContext: () => {
       const context = new FakeContext();
+      context.resumeFails = resumeFails;
       contexts.push(context);
       return context as unknown as AudioContext;
     },
@@ -108,15 +117,17 @@ describe('tones', () => {
     expect(contexts).toHaveLength(0);
   });
 
-  it('beeps for a report only while the context is running', async () => {
-    const { player, contexts } = setup();
+  it('beeps for a report only once the context has run', async () => {
+    const { player, contexts } = setup(null, { resumeFails: true });
     player.unlockAudio();
+    await settle();
     const context = contexts[0]!;
-    context.state = 'suspended';
     player.playReportBeep();
     await settle();
     expect(context.oscillators).toHaveLength(0);
-    context.state = 'running';
+    context.resumeFails = false;
+    player.unlockAudio();
+    await settle();
     player.playReportBeep();
     await settle();
     expect(context.oscillators).toHaveLength(1);
@@ -178,5 +189,56 @@ describe('tones', () => {
     player.playFanfare();
     await settle();
     expect(context.oscillators).toHaveLength(0);
+  });
+});
+
+describe('parking between sounds', () => {
+  it('suspends the context once it has run and nothing sounds, and a later gesture leaves it parked', async () => {
+    const { player, contexts } = setup();
+    player.unlockAudio();
+    await settle();
+    const context = contexts[0]!;
+    expect(context.state).toBe('suspended');
+    expect(context.suspends).toBe(1);
+    player.unlockAudio();
+    await settle();
+    expect(context.resumes).toBe(1);
+  });
+
+  it('resumes a parked context for a beep and parks it again when the tone ends', async () => {
+    const { player, contexts } = setup();
+    player.unlockAudio();
+    await settle();
+    const context = contexts[0]!;
+    player.playReportBeep();
+    await settle();
+    expect(context.state).toBe('running');
+    context.oscillators[0]!.onended?.();
+    expect(context.state).toBe('suspended');
+    expect(context.suspends).toBe(2);
+  });
+
+  it('parks the context when a sequence is stopped before its resume arrives', async () => {
+    const { player, contexts } = setup();
+    player.unlockAudio();
+    await settle();
+    const context = contexts[0]!;
+    player.playFanfare()();
+    await settle();
+    expect(context.state).toBe('suspended');
+    player.playReportBeep();
+    await settle();
+    expect(context.oscillators).toHaveLength(1);
+  });
+
+  it('leaves a context whose resume was refused unparked, so the next gesture tries again', async () => {
+    const { player, contexts } = setup(null, { resumeFails: true });
+    player.unlockAudio();
+    await settle();
+    player.unlockAudio();
+    await settle();
+    const context = contexts[0]!;
+    expect(context.resumes).toBe(2);
+    expect(context.suspends).toBe(0);
   });
 });

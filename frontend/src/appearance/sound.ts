@@ -73,13 +73,27 @@ function scheduleTone(context: AudioContext, tone: ToneSpec, origin: number) {
 export function createSoundPlayer(environment: SoundEnvironment): SoundPlayer {
   let muted = readMuted(environment.storage);
   let context: AudioContext | null = null;
+  // A running context renders silence on the audio threads all the time, so between sounds the
+  // context is parked: suspended by this player once it has run, and resumed for the next sound.
+  let parked = false;
   const sounding = new Set<StopSound>();
+
+  function park(): void {
+    if (context?.state !== 'running' || sounding.size > 0) return;
+    parked = true;
+    context.suspend().catch(() => undefined);
+  }
+
+  function finished(stop: StopSound): void {
+    sounding.delete(stop);
+    park();
+  }
 
   function unlockAudio(): void {
     if (muted) return;
     try {
       context ??= environment.createContext();
-      if (context.state === 'suspended') context.resume().catch(() => undefined);
+      if (context.state === 'suspended' && !parked) context.resume().then(park, () => undefined);
     } catch {
       // Without audio the front end stays silent.
     }
@@ -103,7 +117,7 @@ export function createSoundPlayer(environment: SoundEnvironment): SoundPlayer {
     let stopped = false;
     const stop: StopSound = () => {
       stopped = true;
-      sounding.delete(stop);
+      finished(stop);
       for (const { oscillator, gain } of nodes.splice(0)) {
         try {
           oscillator.stop();
@@ -117,10 +131,14 @@ export function createSoundPlayer(environment: SoundEnvironment): SoundPlayer {
     sounding.add(stop);
     audio.resume().then(
       () => {
-        if (stopped || muted) return;
+        if (stopped || muted) {
+          park();
+          return;
+        }
+        parked = false;
         const origin = audio.currentTime;
         let remaining = tones.length;
-        if (remaining === 0) sounding.delete(stop);
+        if (remaining === 0) finished(stop);
         for (const tone of tones) {
           const node = scheduleTone(audio, tone, origin);
           nodes.push(node);
@@ -128,7 +146,7 @@ export function createSoundPlayer(environment: SoundEnvironment): SoundPlayer {
             node.oscillator.disconnect();
             node.gain.disconnect();
             remaining -= 1;
-            if (remaining === 0) sounding.delete(stop);
+            if (remaining === 0) finished(stop);
           };
         }
       },
@@ -143,7 +161,7 @@ export function createSoundPlayer(environment: SoundEnvironment): SoundPlayer {
     unlockAudio,
     playTones,
     playReportBeep() {
-      if (context?.state === 'running') playTones(reportBeepTones);
+      if (context?.state === 'running' || parked) playTones(reportBeepTones);
     },
     playFanfare: () => playTones(fanfareTones),
   };

@@ -1,19 +1,22 @@
 // Soak measurement of the page in a plain browser (not a test): Debian's Chromium polls a stand-in
 // shell whose get_snapshot answers a JSON text with a full log book of 1,000 entries, the way the
-// native side answers it; every minute the JS heap (after a forced collection) and the DOM counters
-// are read, and the growth from minute 2 to the end is printed.
+// native side answers it; every minute the JS heap (after a forced collection), the DOM counters and
+// the private memory of Chromium's processes are read, and the growth from minute 2 to the end is printed.
 // States: idle (the same text poll after poll; 20 more entries every 5 minutes), reports (one more
-// automatic report every 2 s), logs (reports, with the log page shown).
-// Usage, after `npx vite build`: node tests/soak/browserSoak.mjs <idle|reports|logs> [minutes, 30]
+// automatic report every 2 s), and logs, memory, keys, device, appearance (reports, with that page shown).
+// Usage, after `npx vite build`: node tests/soak/browserSoak.mjs <state> [minutes, 30]
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
+import { anonymous, family } from '../../../tests/e2e/processFamily.mjs';
 import { chromiumArgs, windowSize } from '../browser/harness.mjs';
 import { serveDirectory } from '../serve.mjs';
 
 const [state, minutesText = '30'] = process.argv.slice(2);
 const minutes = Number(minutesText);
-if (!['idle', 'reports', 'logs'].includes(state) || !(minutes >= 2)) {
-  console.error('usage: browserSoak.mjs <idle|reports|logs> [minutes >= 2]');
+const pageStates = { logs: '通信日志', memory: '数据块', keys: '密钥管理', device: '设备配置', appearance: '外观设置' };
+const states = ['idle', 'reports', ...Object.keys(pageStates)];
+if (!states.includes(state) || !(minutes >= 2)) {
+  console.error(`usage: browserSoak.mjs <${states.join('|')}> [minutes >= 2]`);
   process.exit(2);
 }
 
@@ -67,9 +70,9 @@ const context = await browser.newContext({ viewport: windowSize, locale: 'zh-CN'
 await context.addInitScript(installSoakShell, { reportEveryMs: state === 'idle' ? 0 : 2000 });
 const page = await context.newPage();
 await page.goto(`http://127.0.0.1:${server.address().port}/`);
-if (state === 'logs') {
-  await page.locator('nav button.nav-item', { hasText: '通信日志' }).click();
-  await page.locator('h1', { hasText: '通信日志' }).waitFor();
+if (state in pageStates) {
+  await page.locator('nav button.nav-item', { hasText: pageStates[state] }).click();
+  await page.locator('h1', { hasText: pageStates[state] }).waitFor();
 }
 const inspector = await context.newCDPSession(page);
 
@@ -77,18 +80,23 @@ async function sample(minute) {
   await inspector.send('HeapProfiler.collectGarbage');
   const { usedSize } = await inspector.send('Runtime.getHeapUsage');
   const { nodes, jsEventListeners } = await inspector.send('Memory.getDOMCounters');
-  console.log(`${String(minute).padStart(3)} min: JS heap ${(usedSize / 1048576).toFixed(2)} MiB, ${nodes} DOM nodes, ${jsEventListeners} listeners`);
-  return usedSize;
+  // Chromium's processes are this script's descendants; their anonymous memory is private to them.
+  const chromiumPrivate = family(process.pid).slice(1).reduce((sum, pid) => sum + anonymous(pid), 0) * 1024;
+  console.log(`${String(minute).padStart(3)} min: JS heap ${mib(usedSize)} MiB, ${nodes} DOM nodes, ${jsEventListeners} listeners, Chromium private ${mib(chromiumPrivate)} MiB`);
+  return { heap: usedSize, chromiumPrivate };
 }
 
+const mib = (bytes) => (bytes / 1048576).toFixed(2);
 const started = Date.now();
-const heap = new Map();
+const samples = new Map();
 for (let minute = 1; minute <= minutes; minute += 1) {
   await sleep(started + minute * 60_000 - Date.now());
   if (minute % 5 === 0 && state === 'idle') await page.evaluate(() => window.__soakAddReports(20));
-  heap.set(minute, await sample(minute));
+  samples.set(minute, await sample(minute));
 }
-const mib = (bytes) => (bytes / 1048576).toFixed(2);
-console.log(`${state}: JS heap ${mib(heap.get(2))} MiB at 2 min, ${mib(heap.get(minutes))} MiB at ${minutes} min, growth ${mib(heap.get(minutes) - heap.get(2))} MiB`);
+for (const [field, label] of [['heap', 'JS heap'], ['chromiumPrivate', 'Chromium private']]) {
+  const [first, last] = [samples.get(2)[field], samples.get(minutes)[field]];
+  console.log(`${state}: ${label} ${mib(first)} MiB at 2 min, ${mib(last)} MiB at ${minutes} min, growth ${mib(last - first)} MiB`);
+}
 await browser.close();
 server.close();
