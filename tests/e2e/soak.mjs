@@ -1,6 +1,7 @@
 // Soak measurement of the real window (not a test): the memory (PSS, and its anonymous part) of
-// the program and its web processes, sampled every minute over a long idle run in one state a user
-// leaves the window in, with the growth from minute 2 to the end. Every 5 minutes 20 more simulated cards arrive.
+// the program and its web processes, the lowest of each minute's readings, over a long idle run in
+// one state a user leaves the window in, with the growth from minute 2 to the end. Every 5 minutes
+// 20 more simulated cards arrive.
 // States: simulator (connected to the simulator, 1,000 log entries), minimised (the same, window
 // minimised), pty (a module on a pseudo-terminal sending automatic reports, 1,000 entries), and
 // logs, memory, keys, device, appearance (the pseudo-terminal module with that page shown), and
@@ -55,19 +56,30 @@ console.log(`${stamp()}: ${state}, ${await logCount()} log entries`);
 if (state === 'minimised') await shellCall(program.session, 'minimize');
 if (state in pageStates) await pageControls(program.session).showPage(pageStates[state]);
 
-function sample() {
-  const readings = family(program.pid).map((pid) => ({ pid, name: name(pid), pss: pss(pid), anonymous: anonymous(pid) }));
-  const total = (field) => readings.reduce((sum, reading) => sum + reading[field], 0);
-  const parts = readings.map((reading) => `${reading.name} ${(reading.pss / 1024).toFixed(0)}`).join(', ');
-  console.log(`${stamp()}: PSS ${mib(total('pss'))} MiB, anonymous ${mib(total('anonymous'))} MiB (${parts})`);
-  return { pss: total('pss'), anonymous: total('anonymous') };
+function reading() {
+  const readings = family(program.pid).map((pid) => ({ name: name(pid), pss: pss(pid), anonymous: anonymous(pid) }));
+  const total = (field) => readings.reduce((sum, one) => sum + one[field], 0);
+  return { pss: total('pss'), anonymous: total('anonymous'), parts: readings.map((one) => `${one.name} ${(one.pss / 1024).toFixed(0)}`).join(', ') };
+}
+
+// The web process's memory swings by several MiB with its collections, so each minute's figure is
+// the lowest of six readings 10 s apart: what the window keeps, which is where a leak shows.
+async function minuteLow(minute) {
+  const readings = [];
+  for (let tick = 1; tick <= 6; tick += 1) {
+    await sleep(started + (minute - 1) * 60_000 + tick * 10_000 - Date.now());
+    readings.push(reading());
+  }
+  const low = readings.reduce((lowest, one) => (one.anonymous < lowest.anonymous ? one : lowest));
+  const high = Math.max(...readings.map((one) => one.anonymous));
+  console.log(`${stamp()}: lowest PSS ${mib(low.pss)} MiB, anonymous ${mib(low.anonymous)} MiB (highest ${mib(high)}) (${low.parts})`);
+  return low;
 }
 
 const samples = new Map();
 for (let minute = 1; minute <= minutes; minute += 1) {
-  await sleep(started + minute * 60_000 - Date.now());
   if (minute % 5 === 0 && config.simulation) await simulateCards(20);
-  samples.set(minute, sample());
+  samples.set(minute, await minuteLow(minute));
 }
 for (const field of ['pss', 'anonymous']) {
   const [first, last] = [samples.get(2)[field], samples.get(minutes)[field]];

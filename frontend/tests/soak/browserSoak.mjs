@@ -1,10 +1,12 @@
 // Soak measurement of the page in a plain browser (not a test): Debian's Chromium polls a stand-in
 // shell whose get_snapshot answers a JSON text with a full log book of 1,000 entries, the way the
 // native side answers it; every minute the JS heap (after a forced collection), the DOM counters and
-// the private memory of Chromium's processes are read, and the growth from minute 2 to the end is printed.
+// the private memory of the renderer and of all of Chromium's processes are read, and the growth
+// from minute 2 to the end is printed.
 // States: idle (the same text poll after poll; 20 more entries every 5 minutes), reports (one more
 // automatic report every 2 s), and logs, memory, keys, device, appearance (reports, with that page shown).
 // Usage, after `npx vite build`: node tests/soak/browserSoak.mjs <state> [minutes, 30]
+import { readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { anonymous, family } from '../../../tests/e2e/processFamily.mjs';
@@ -76,25 +78,43 @@ if (state in pageStates) {
 }
 const inspector = await context.newCDPSession(page);
 
+/** Chromium's processes (this script's descendants) by their kind, with their private (anonymous) memory. */
+function chromiumMemory() {
+  const kinds = {};
+  for (const pid of family(process.pid).slice(1)) {
+    const kind = /--type=([a-z-]+)/.exec(readFileSync(`/proc/${pid}/cmdline`, 'utf8'))?.[1] ?? 'browser';
+    kinds[kind] = (kinds[kind] ?? 0) + anonymous(pid) * 1024;
+  }
+  return kinds;
+}
+
+// Each minute: the JS heap after a forced collection, and the lowest of six readings 10 s apart of
+// the renderer's (the page's) private memory and of all of Chromium's, which swing with collections.
 async function sample(minute) {
+  const readings = [];
+  for (let tick = 1; tick <= 6; tick += 1) {
+    await sleep(started + (minute - 1) * 60_000 + tick * 10_000 - Date.now());
+    readings.push(chromiumMemory());
+  }
+  const lowest = (pick) => Math.min(...readings.map(pick));
+  const renderer = lowest((kinds) => kinds.renderer ?? 0);
+  const chromiumPrivate = lowest((kinds) => Object.values(kinds).reduce((sum, bytes) => sum + bytes, 0));
   await inspector.send('HeapProfiler.collectGarbage');
   const { usedSize } = await inspector.send('Runtime.getHeapUsage');
   const { nodes, jsEventListeners } = await inspector.send('Memory.getDOMCounters');
-  // Chromium's processes are this script's descendants; their anonymous memory is private to them.
-  const chromiumPrivate = family(process.pid).slice(1).reduce((sum, pid) => sum + anonymous(pid), 0) * 1024;
-  console.log(`${String(minute).padStart(3)} min: JS heap ${mib(usedSize)} MiB, ${nodes} DOM nodes, ${jsEventListeners} listeners, Chromium private ${mib(chromiumPrivate)} MiB`);
-  return { heap: usedSize, chromiumPrivate };
+  const kinds = Object.entries(readings.at(-1)).map(([kind, bytes]) => `${kind} ${mib(bytes)}`).join(', ');
+  console.log(`${String(minute).padStart(3)} min: JS heap ${mib(usedSize)} MiB, ${nodes} DOM nodes, ${jsEventListeners} listeners, renderer private ${mib(renderer)} MiB, Chromium private ${mib(chromiumPrivate)} MiB (${kinds})`);
+  return { heap: usedSize, renderer, chromiumPrivate };
 }
 
 const mib = (bytes) => (bytes / 1048576).toFixed(2);
 const started = Date.now();
 const samples = new Map();
 for (let minute = 1; minute <= minutes; minute += 1) {
-  await sleep(started + minute * 60_000 - Date.now());
   if (minute % 5 === 0 && state === 'idle') await page.evaluate(() => window.__soakAddReports(20));
   samples.set(minute, await sample(minute));
 }
-for (const [field, label] of [['heap', 'JS heap'], ['chromiumPrivate', 'Chromium private']]) {
+for (const [field, label] of [['heap', 'JS heap'], ['renderer', 'renderer private'], ['chromiumPrivate', 'Chromium private']]) {
   const [first, last] = [samples.get(2)[field], samples.get(minutes)[field]];
   console.log(`${state}: ${label} ${mib(first)} MiB at 2 min, ${mib(last)} MiB at ${minutes} min, growth ${mib(last - first)} MiB`);
 }
