@@ -16,6 +16,11 @@ const rollup = (pid, field) => Number(new RegExp(`^${field}:\\s+(\\d+)`, 'm').ex
 export const pss = (pid) => rollup(pid, 'Pss');
 /** The anonymous part of PSS: private memory, which other programs' shared libraries do not dilute. */
 export const anonymous = (pid) => rollup(pid, 'Pss_Anon');
+/** The PSS of glibc's main heap, where fragmentation shows. */
+export function mainHeapPss(pid) {
+  const heap = /\[heap\]\n(?:.*\n)*?Pss:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/smaps`, 'utf8'));
+  return heap ? Number(heap[1]) : 0;
+}
 export const rss = (pid) => Number(/VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'))[1]);
 export const cpuTicks = (pid) => Number(stat(pid)[11]) + Number(stat(pid)[12]);
 

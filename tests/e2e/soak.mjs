@@ -10,7 +10,7 @@
 import path from 'node:path';
 import { createInterface } from 'node:readline';
 import { endGroup, here, invoke, openProgram, pageControls, shellCall, sleep, spawnGroup, until, within } from './harness.mjs';
-import { anonymous, family, name, pss } from './processFamily.mjs';
+import { anonymous, family, mainHeapPss, name, pss } from './processFamily.mjs';
 
 const [state, minutesText = '30'] = process.argv.slice(2);
 const minutes = Number(minutesText);
@@ -57,9 +57,10 @@ if (state === 'minimised') await shellCall(program.session, 'minimize');
 if (state in pageStates) await pageControls(program.session).showPage(pageStates[state]);
 
 function reading() {
-  const readings = family(program.pid).map((pid) => ({ name: name(pid), pss: pss(pid), anonymous: anonymous(pid) }));
+  const readings = family(program.pid).map((pid) => ({ name: name(pid), pss: pss(pid), anonymous: anonymous(pid), heap: mainHeapPss(pid) }));
   const total = (field) => readings.reduce((sum, one) => sum + one[field], 0);
-  return { pss: total('pss'), anonymous: total('anonymous'), parts: readings.map((one) => `${one.name} ${(one.pss / 1024).toFixed(0)}`).join(', ') };
+  const parts = readings.map((one) => `${one.name} ${(one.anonymous / 1024).toFixed(1)}, main heap ${(one.heap / 1024).toFixed(1)}`);
+  return { pss: total('pss'), anonymous: total('anonymous'), parts: parts.join('; ') };
 }
 
 // The web process's memory swings by several MiB with its collections, so each minute's figure is
@@ -72,7 +73,7 @@ async function minuteLow(minute) {
   }
   const low = readings.reduce((lowest, one) => (one.anonymous < lowest.anonymous ? one : lowest));
   const high = Math.max(...readings.map((one) => one.anonymous));
-  console.log(`${stamp()}: lowest PSS ${mib(low.pss)} MiB, anonymous ${mib(low.anonymous)} MiB (highest ${mib(high)}) (${low.parts})`);
+  console.log(`${stamp()}: lowest PSS ${mib(low.pss)} MiB, anonymous ${mib(low.anonymous)} MiB (highest ${mib(high)}; anonymous by process: ${low.parts})`);
   return low;
 }
 
