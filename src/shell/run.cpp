@@ -10,7 +10,7 @@
 
 #include "app/core_framework.hpp"
 #include "app/dispatch.hpp"
-#include "shell/web_process_allocator.hpp"
+#include "shell/web_process_environment.hpp"
 
 namespace rx20::shell {
 namespace {
@@ -63,7 +63,7 @@ ApplicationContext build_context_on_own_thread() {
 }  // namespace
 
 void run() {
-    fix_web_process_mmap_threshold();
+    prepare_web_process_environment();
     ApplicationBuilder builder;
     builder.manage(std::make_shared<app::CoreFramework>());
     builder.invoke_handler(&app::dispatch_invoke);

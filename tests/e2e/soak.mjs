@@ -1,7 +1,8 @@
 // Soak measurement of the real window (not a test): the memory (PSS, and its anonymous part) of
 // the program and its web processes, the lowest of each minute's readings, over a long idle run in
 // one state a user leaves the window in, with the growth from minute 2 to the end. Every 5 minutes
-// 20 more simulated cards arrive.
+// 20 more simulated cards arrive, at minutes 4, 9, 14 and so on: the last minute, like minute 2, is
+// read a minute after the last activity, not while its garbage is still waiting for a collection.
 // States: simulator (connected to the simulator, 1,000 log entries), minimised (the same, window
 // minimised), pty (a module on a pseudo-terminal sending automatic reports, 1,000 entries), and
 // logs, memory, keys, device, appearance (the pseudo-terminal module with that page shown), and
@@ -79,7 +80,7 @@ async function minuteLow(minute) {
 
 const samples = new Map();
 for (let minute = 1; minute <= minutes; minute += 1) {
-  if (minute % 5 === 0 && config.simulation) await simulateCards(20);
+  if (minute % 5 === 4 && config.simulation) await simulateCards(20);
   samples.set(minute, await minuteLow(minute));
 }
 for (const field of ['pss', 'anonymous']) {

@@ -3,7 +3,8 @@
 // native side answers it; every minute the JS heap (after a forced collection), the DOM counters and
 // the private memory of the renderer and of all of Chromium's processes are read, and the growth
 // from minute 2 to the end is printed.
-// States: idle (the same text poll after poll; 20 more entries every 5 minutes), reports (one more
+// States: idle (the same text poll after poll; 20 more entries every 5 minutes, at minutes 4, 9 and
+// so on, so that the last minute is read a minute after the last change), reports (one more
 // automatic report every 2 s), and logs, memory, keys, device, appearance (reports, with that page shown).
 // Usage, after `npx vite build`: node tests/soak/browserSoak.mjs <state> [minutes, 30]
 import { readFileSync } from 'node:fs';
@@ -111,7 +112,7 @@ const mib = (bytes) => (bytes / 1048576).toFixed(2);
 const started = Date.now();
 const samples = new Map();
 for (let minute = 1; minute <= minutes; minute += 1) {
-  if (minute % 5 === 0 && state === 'idle') await page.evaluate(() => window.__soakAddReports(20));
+  if (minute % 5 === 4 && state === 'idle') await page.evaluate(() => window.__soakAddReports(20));
   samples.set(minute, await sample(minute));
 }
 for (const [field, label] of [['heap', 'JS heap'], ['renderer', 'renderer private'], ['chromiumPrivate', 'Chromium private']]) {
