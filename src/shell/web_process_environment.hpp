@@ -13,7 +13,7 @@ namespace rx20::shell {
 // - JavaScriptCore without its optimizing tiers (DFG, and FTL above it). The page's script does
 //   little per poll, and the baseline JIT runs it at the same cost; the optimizing tiers compiled
 //   the code that runs once per report as it slowly got hot, and kept those compilations, so the
-//   web process grew by 5-10 MiB over its first quarter of an hour.
+//   web process grew by 4-9 MiB over its first quarter of an hour.
 void prepare_web_process_environment();
 
 }  // namespace rx20::shell
