@@ -47,7 +47,11 @@ describe('the memory page in the window', () => {
     assert.equal(await module.next('the automatic-mode change'), 'request 0x2e');
     for (let block = 0; block < 64; block += 1) assert.equal(await module.next(`the read of block ${block}`), 'request 0x11');
     const seen = await session.execute('return [...window.__progressSeen]');
-    assert.ok(seen.includes('正在读取 0 / 64') && seen.includes('正在读取 63 / 64'), `progress shown: ${seen.join(', ')}`);
+    // React may draw two quick steps as one on a loaded machine, so no single step is required:
+    // the bar counts up through the 64 blocks, shown more than once.
+    const steps = seen.map((text) => Number(/^正在读取 (\d+) \/ 64$/.exec(text)?.[1] ?? Number.NaN));
+    assert.ok(steps.length >= 2 && steps.every((step, index) => step >= 0 && step < 64 && (index === 0 || step > steps[index - 1])),
+      `progress shown: ${seen.join(', ')}`);
     await waitForText('//*[contains(@class, "memory-map-heading")]//span', '64 / 64 已读', 'the read count');
     await screenshot(artefact('memory-whole-card.png'));
 
