@@ -1,8 +1,10 @@
 // Soak measurement of the real window (not a test): the memory (PSS, and its anonymous part) of
 // the program and its web processes, the lowest of each minute's readings, over a long idle run in
-// one state a user leaves the window in, with the growth from minute 2 to the end. Every 5 minutes
-// 20 more simulated cards arrive, at minutes 4, 9, 14 and so on: the last minute, like minute 2, is
-// read a minute after the last activity, not while its garbage is still waiting for a collection.
+// one state a user leaves the window in, with the growth from minute 2 to the end (also between the
+// medians of five minutes' lows at each end, which one collection more or less does not move).
+// Every 5 minutes 20 more simulated cards arrive, at minutes 4, 9, 14 and so on: the last minute,
+// like minute 2, is read a minute after the last activity, not while its garbage is still waiting
+// for a collection.
 // States: simulator (connected to the simulator, 1,000 log entries), minimised (the same, window
 // minimised), pty (a module on a pseudo-terminal sending automatic reports, 1,000 entries), and
 // logs, memory, keys, device, appearance (the pseudo-terminal module with that page shown), and
@@ -12,6 +14,7 @@ import path from 'node:path';
 import { createInterface } from 'node:readline';
 import { endGroup, here, invoke, openProgram, pageControls, shellCall, sleep, spawnGroup, until, within } from './harness.mjs';
 import { anonymous, family, mainHeapPss, name, pss } from './processFamily.mjs';
+import { growthLines } from './soakGrowth.mjs';
 
 const [state, minutesText = '30'] = process.argv.slice(2);
 const minutes = Number(minutesText);
@@ -84,8 +87,8 @@ for (let minute = 1; minute <= minutes; minute += 1) {
   samples.set(minute, await minuteLow(minute));
 }
 for (const field of ['pss', 'anonymous']) {
-  const [first, last] = [samples.get(2)[field], samples.get(minutes)[field]];
-  console.log(`${state}: ${field} ${mib(first)} MiB at 2 min, ${mib(last)} MiB at ${minutes} min, growth ${mib(last - first)} MiB`);
+  const lows = new Map([...samples].map(([minute, low]) => [minute, low[field] / 1024]));
+  for (const line of growthLines(`${state}: ${field}`, lows, minutes)) console.log(line);
 }
 await program.close();
 if (module) await endGroup(module);
