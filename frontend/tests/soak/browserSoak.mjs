@@ -1,9 +1,8 @@
 // Soak measurement of the page in a plain browser (not a test): Debian's Chromium polls a stand-in
 // shell whose get_snapshot answers a JSON text with a full log book of 1,000 entries, the way the
-// native side answers it; every minute the JS heap (after a forced collection), the DOM
-// counters and the private memory of the renderer and of all of Chromium's processes are read, and
-// the growth from minute 2 to the end is printed (also between the medians of five minutes' lows at
-// each end).
+// native side answers it; every minute the JS heap (after a forced collection), the DOM counters and
+// the private memory of the renderer and of all of Chromium's processes are read, and the growth
+// from minute 2 to the end is printed (also between the medians of five minutes' lows at each end).
 // States: idle (the same text poll after poll; 20 more entries every 5 minutes, at minutes 4, 9 and
 // so on, so that the last minute is read a minute after the last change), reports (one more
 // automatic report every 2 s), and logs, memory, keys, device, appearance (reports, with that page
