@@ -28,6 +28,17 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
     g_signal_connect(session, "create-web-view", G_CALLBACK(hand_over_view), data);
 }
 
+// The web processes load the test build's extensions (a collection on demand, for soak
+// measurements) from the folder of this executable.
+void load_extensions_beside_executable(WebKitWebContext* context) {
+    gchar* executable = g_file_read_link("/proc/self/exe", nullptr);
+    if (executable == nullptr) return;
+    gchar* folder = g_path_get_dirname(executable);
+    webkit_web_context_set_web_extensions_directory(context, folder);
+    g_free(folder);
+    g_free(executable);
+}
+
 }  // namespace
 
 bool automation_build() { return true; }
@@ -35,6 +46,7 @@ bool automation_build() { return true; }
 void allow_automation(WebKitWebContext* context, WebKitWebView* view, const ProductInfo& product) {
     auto* driven = new Driven{view, std::string{product.package_name}, std::string{product.version}};
     webkit_web_context_set_automation_allowed(context, TRUE);
+    load_extensions_beside_executable(context);
     g_signal_connect_data(context, "automation-started", G_CALLBACK(on_automation_started), driven,
                           [](gpointer data, GClosure*) { delete static_cast<Driven*>(data); }, GConnectFlags{});
 }

@@ -9,14 +9,17 @@
 // minimised), pty (a module on a pseudo-terminal sending automatic reports, 1,000 entries), and
 // logs, memory, keys, device, appearance (the pseudo-terminal module with that page shown), and
 // product (a second-product module on the pseudo-terminal, its own page shown).
-// Usage: tests/e2e/soak.sh <rx20-kivrel-webdriver binary> <state> [minutes, 30]
+// With --collect, every reading follows a full JavaScript collection in the page a second before
+// (the test build's `__rx20CollectGarbage`), so it shows what the page keeps.
+// Usage: tests/e2e/soak.sh <rx20-kivrel-webdriver binary> <state> [minutes, 30] [--collect]
 import path from 'node:path';
 import { createInterface } from 'node:readline';
 import { endGroup, here, invoke, openProgram, pageControls, shellCall, sleep, spawnGroup, until, within } from './harness.mjs';
 import { anonymous, family, mainHeapPss, name, pss } from './processFamily.mjs';
 import { growthLines } from './soakGrowth.mjs';
 
-const [state, minutesText = '30'] = process.argv.slice(2);
+const collect = process.argv.includes('--collect');
+const [state, minutesText = '30'] = process.argv.slice(2).filter((arg) => arg !== '--collect');
 const minutes = Number(minutesText);
 // The states that show a page other than the first, with the page's label.
 const pageStates = {
@@ -24,7 +27,7 @@ const pageStates = {
 };
 const states = ['simulator', 'minimised', 'pty', ...Object.keys(pageStates)];
 if (!process.env.RX20_WEBDRIVER_BINARY || !states.includes(state) || !(minutes >= 2)) {
-  console.error(`usage: soak.sh <rx20-kivrel-webdriver binary> <${states.join('|')}> [minutes >= 2]`);
+  console.error(`usage: soak.sh <rx20-kivrel-webdriver binary> <${states.join('|')}> [minutes >= 2] [--collect]`);
   process.exit(2);
 }
 const started = Date.now();
@@ -72,7 +75,12 @@ function reading() {
 async function minuteLow(minute) {
   const readings = [];
   for (let tick = 1; tick <= 6; tick += 1) {
-    await sleep(started + (minute - 1) * 60_000 + tick * 10_000 - Date.now());
+    const due = started + (minute - 1) * 60_000 + tick * 10_000;
+    if (collect) {
+      await sleep(due - 1_000 - Date.now());
+      await program.session.evaluate('async () => window.__rx20CollectGarbage()');
+    }
+    await sleep(due - Date.now());
     readings.push(reading());
   }
   const low = readings.reduce((lowest, one) => (one.anonymous < lowest.anonymous ? one : lowest));

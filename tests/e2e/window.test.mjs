@@ -86,6 +86,18 @@ describe('the program window', () => {
     });
   });
 
+  it('collects the page\'s garbage on demand, for soak measurements', async () => {
+    const alive = () => session.execute('return window.__refs.filter((ref) => ref.deref() !== undefined).length');
+    await session.execute(`window.__kept = Array.from({ length: 100 }, () => ({ payload: new Array(64) }));
+      window.__refs = window.__kept.map((kept) => new WeakRef(kept))`);
+    // Kept through one collection, the objects are old: only a full collection frees them.
+    await session.execute('window.__rx20CollectGarbage(); window.__kept = null');
+    assert.ok((await alive()) >= 95, 'the dropped objects went before the collection');
+    await session.execute('window.__rx20CollectGarbage()');
+    // The stack is scanned conservatively, so a stray word may keep one or two alive.
+    assert.ok((await alive()) <= 5, 'the dropped objects survived the collection');
+  });
+
   it('refuses names of no command, naming them', async () => {
     for (const name of ['get_snapshoot', 'Get_snapshot', 'get_snapshot ', 'window:frobnicate']) {
       assert.deepEqual(await invoke(session, name), { rejected: `Command ${name} not found` });
