@@ -10,7 +10,8 @@
 // logs, memory, keys, device, appearance (the pseudo-terminal module with that page shown), and
 // product (a second-product module on the pseudo-terminal, its own page shown).
 // With --collect, every reading follows a full JavaScript collection in the page a second before
-// (the test build's `__rx20CollectGarbage`), so it shows what the page keeps.
+// (the test build's `__rx20CollectGarbage`), so it shows what the page keeps, and the line gives
+// the script heap that the collection left: live, held by the engine, and outside memory.
 // Usage: tests/e2e/soak.sh <rx20-kivrel-webdriver binary> <state> [minutes, 30] [--collect]
 import path from 'node:path';
 import { createInterface } from 'node:readline';
@@ -76,16 +77,21 @@ async function minuteLow(minute) {
   const readings = [];
   for (let tick = 1; tick <= 6; tick += 1) {
     const due = started + (minute - 1) * 60_000 + tick * 10_000;
+    let script = '';
     if (collect) {
       await sleep(due - 1_000 - Date.now());
-      await program.session.evaluate('async () => window.__rx20CollectGarbage()');
+      const { heapSize, heapCapacity, extraMemorySize } = JSON.parse((await program.session.evaluate(
+        'async () => window.__rx20CollectGarbage()')).value);
+      script = `; script heap ${mib(heapSize / 1024)} MiB live, ${mib(heapCapacity / 1024)} held, ` +
+        `${mib(extraMemorySize / 1024)} outside`;
     }
     await sleep(due - Date.now());
-    readings.push(reading());
+    readings.push({ ...reading(), script });
   }
   const low = readings.reduce((lowest, one) => (one.anonymous < lowest.anonymous ? one : lowest));
   const high = Math.max(...readings.map((one) => one.anonymous));
-  console.log(`${stamp()}: lowest PSS ${mib(low.pss)} MiB, anonymous ${mib(low.anonymous)} MiB (highest ${mib(high)}; anonymous by process: ${low.parts})`);
+  console.log(`${stamp()}: lowest PSS ${mib(low.pss)} MiB, anonymous ${mib(low.anonymous)} MiB (highest ${mib(high)}; ` +
+    `anonymous by process: ${low.parts}${low.script})`);
   return low;
 }
 
