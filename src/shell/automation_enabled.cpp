@@ -29,12 +29,14 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
 }
 
 // The web processes load the test build's extensions (a collection on demand, for soak
-// measurements) from the folder of this executable.
+// measurements) from the folder `web-extensions` beside this executable, and nothing else there.
 void load_extensions_beside_executable(WebKitWebContext* context) {
     gchar* executable = g_file_read_link("/proc/self/exe", nullptr);
     if (executable == nullptr) return;
     gchar* folder = g_path_get_dirname(executable);
-    webkit_web_context_set_web_extensions_directory(context, folder);
+    gchar* extensions = g_build_filename(folder, "web-extensions", nullptr);
+    webkit_web_context_set_web_extensions_directory(context, extensions);
+    g_free(extensions);
     g_free(folder);
     g_free(executable);
 }
