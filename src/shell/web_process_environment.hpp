@@ -18,11 +18,11 @@ namespace rx20::shell {
 //   default the engine lets the heap reach 32 MiB, or four times what the last full collection
 //   left on machines of 16 GiB and more, before its next full one, and the young collections
 //   between them never free what has already grown old: the garbage of every poll and report that
-//   outlived one young collection. An idle window floated 20 MiB above its start after an hour,
-//   up to 58 MiB over two, and gave it all back at once. A floor of 8 MiB, and at most twice the
+//   outlived one young collection. An idle window floated 30 MiB above its start over an hour
+//   and a half, up to 58 MiB over two hours, and gave it all back at once. A floor of 8 MiB, and at most twice the
 //   live heap, as the engine already allows on smaller machines, bring the full collection once
-//   the old garbage is about the size of the live heap: the idle window stays within 3 MiB of its
-//   start, for about an eighth more of the web process's small CPU time (a full collection every
+//   the old garbage is about the size of the live heap: the idle window stays within about 3 MiB of
+//   its start, for about an eighth more of the web process's small CPU time (a full collection every
 //   10-20 s, a few milliseconds each).
 void prepare_web_process_environment();
 
