@@ -23,7 +23,7 @@ namespace rx20::shell {
 //   live heap, as the engine already allows on smaller machines, bring the full collection once the
 //   old garbage is about the size of the live heap: the idle window stays within about 3 MiB of its
 //   start, for about an eighth more of the web process's small CPU time (a full collection every
-//   10-20 s, a few milliseconds each).
+//   8-20 s, a few milliseconds each).
 void prepare_web_process_environment();
 
 }  // namespace rx20::shell
