@@ -137,8 +137,11 @@ export function TrafficStream({ logs, stats, connected, onOpenLogs, onCopy }: Tr
         {rows.length === 0 ? (
           <EmptyState icon={<Terminal size={20} aria-hidden="true" />} title={source.length > 0 ? '无匹配记录' : '暂无通信记录'} />
         ) : (
-          rows.map((entry) => (
-            <TrafficRow key={entry.id} entry={entry} selected={entry.id === focused?.id} onSelect={setSelected} />
+          // Keyed by place, not by entry: a new entry rewrites the rows' texts where they stand instead
+          // of building a row at the top and dropping one at the bottom, which left the engines a
+          // row's worth of freed elements, styles and layout to take back at every report.
+          rows.map((entry, place) => (
+            <TrafficRow key={place} entry={entry} selected={entry.id === focused?.id} onSelect={setSelected} />
           ))
         )}
       </div>

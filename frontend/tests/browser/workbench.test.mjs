@@ -154,6 +154,29 @@ describe('workbench', () => {
     await context.close();
   });
 
+  it('writes arriving entries into the rows it already has instead of building new ones', async () => {
+    const { page, context, problems } = await openConnected();
+    const stream = panel(page, '实时串口通信');
+    await eventually(async () => assert.ok((await rowTexts(page)).length >= 4));
+    const rowsBefore = await stream.locator('.traffic-row').elementHandles();
+    const textsBefore = await rowTexts(page);
+
+    await page.getByRole('button', { name: '读取卡号', exact: true }).click();
+    await expectToast(page, '读取卡号成功');
+    await eventually(async () => assert.notEqual((await rowTexts(page))[0], textsBefore[0]));
+    const texts = await rowTexts(page);
+    const arrived = texts.indexOf(textsBefore[0]);
+    assert.ok(arrived > 0, texts.join('|'));
+    const kept = await page.evaluate((before) => {
+      const now = [...document.querySelectorAll('.traffic-stream .traffic-row')];
+      return before.every((row, place) => now[place] === row);
+    }, rowsBefore);
+    assert.equal(kept, true, 'every row that was there still stands in its place');
+    assert.deepEqual(texts.slice(arrived), textsBefore.slice(0, texts.length - arrived));
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
   it('keeps the drafts to the stored configuration and raises the gain egg only when the user moves to 7', async () => {
     const { page, context, problems } = await openConnected({
       initScript: () => {
