@@ -46,15 +46,15 @@ const LogRow = memo(function LogRow({ entry, onCopy }: LogRowProps) {
   const { t } = useLanguage();
   const direction = directionTags[entry.direction];
   return (
-    <tr data-direction={entry.direction}>
-      <td className="mono">{formatTime(entry.timestamp)}</td>
-      <td>
+    <tr role="row" data-direction={entry.direction}>
+      <td role="cell" className="mono">{formatTime(entry.timestamp)}</td>
+      <td role="cell">
         <span className={`direction ${entry.direction}`}>
           {direction.icon}
           {direction.text}
         </span>
       </td>
-      <td className="log-frame">
+      <td role="cell" className="log-frame">
         {entry.hex === '' ? (
           <span className="log-message">{t(entry.message)}</span>
         ) : (
@@ -64,10 +64,10 @@ const LogRow = memo(function LogRow({ entry, onCopy }: LogRowProps) {
           </>
         )}
       </td>
-      <td>
+      <td role="cell">
         <span className={`log-state ${entry.level}`}>{t(stateText(entry))}</span>
       </td>
-      <td>
+      <td role="cell">
         <IconButton label="复制报文" onClick={() => onCopy(entry.hex === '' ? entry.message : entry.hex)}>
           <Copy size={15} aria-hidden="true" />
         </IconButton>
@@ -76,7 +76,10 @@ const LogRow = memo(function LogRow({ entry, onCopy }: LogRowProps) {
   );
 }, (before, after) => before.entry.id === after.entry.id && before.onCopy === after.onCopy);
 
-/** The given log entries as a table, in the order given, each with a copy button. */
+/**
+ * The given log entries as a table, in the order given, each with a copy button. Its rows are laid
+ * out as grids (see logs.css), so the elements carry their table roles themselves.
+ */
 export const LogTable = memo(function LogTable({ entries, onCopy }: LogTableProps) {
   const { t } = useLanguage();
   if (entries.length === 0) {
@@ -84,21 +87,23 @@ export const LogTable = memo(function LogTable({ entries, onCopy }: LogTableProp
   }
   return (
     <div className="log-table-wrap">
-      <table className="log-table">
-        <thead>
-          <tr>
-            <th scope="col">{t('时间')}</th>
-            <th scope="col">{t('方向')}</th>
-            <th scope="col">{t('报文 / 事件')}</th>
-            <th scope="col">{t('状态')}</th>
-            <th scope="col">
+      <table className="log-table" role="table">
+        <thead role="rowgroup">
+          <tr role="row">
+            <th role="columnheader" scope="col">{t('时间')}</th>
+            <th role="columnheader" scope="col">{t('方向')}</th>
+            <th role="columnheader" scope="col">{t('报文 / 事件')}</th>
+            <th role="columnheader" scope="col">{t('状态')}</th>
+            <th role="columnheader" scope="col">
               <span className="sr-only">{t('操作')}</span>
             </th>
           </tr>
         </thead>
-        <tbody>
-          {entries.map((entry) => (
-            <LogRow key={entry.id} entry={entry} onCopy={onCopy} />
+        <tbody role="rowgroup">
+          {/* Keyed by place: a new entry rewrites the rows' texts where they stand instead of
+              building a row at the top and dropping one at the bottom at every report. */}
+          {entries.map((entry, place) => (
+            <LogRow key={place} entry={entry} onCopy={onCopy} />
           ))}
         </tbody>
       </table>

@@ -149,7 +149,8 @@ describe('logs page', () => {
     assert.equal(await rows(page).count(), 200);
     assert.match(await rows(page).first().innerText(), /串口读取超时/);
     assert.match(await rows(page).nth(1).innerText(), /事件 250/);
-    assert.match(await rows(page).last().innerText(), /事件 52/);
+    // Rows out of view are not rendered (content-visibility), so they have no innerText.
+    assert.match(await rows(page).last().textContent(), /事件 52/);
     assert.deepEqual(await footer(page), ['显示最近 200 条 · 导出包含全部筛选记录', '敏感数据已隐藏']);
 
     await openExport(page);
