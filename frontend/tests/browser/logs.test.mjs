@@ -221,6 +221,14 @@ describe('logs page', () => {
     await logShell(page, 'add', 'system', 'info', '模拟卡片已放入');
     await eventually(async () => assert.equal(await rows(page).count(), 1));
     assert.match(await rows(page).first().innerText(), /SYS[\s\S]*模拟卡片已放入[\s\S]*记录/);
+
+    // A new entry is written into the row that stands at the top; the one below it is the new row.
+    const top = await rows(page).first().elementHandle();
+    await logShell(page, 'add', 'tx', 'info', '读取卡号', 'AA 00 10 00 10', 0x10);
+    await eventually(async () => assert.equal(await rows(page).count(), 2));
+    assert.equal(await top.evaluate((row) => row === document.querySelector('.log-table tbody tr')), true);
+    assert.match(await rows(page).first().innerText(), /TX[\s\S]*AA 00 10 00 10/);
+    assert.match(await rows(page).nth(1).innerText(), /模拟卡片已放入/);
     assert.deepEqual(problems, []);
     await context.close();
   });
