@@ -156,10 +156,10 @@ describe('workbench', () => {
 
   it('writes arriving entries into the rows it already has instead of building new ones', async () => {
     const { page, context, problems } = await openConnected();
-    const stream = panel(page, '实时串口通信');
     await eventually(async () => assert.ok((await rowTexts(page)).length >= 4));
-    const rowsBefore = await stream.locator('.traffic-row').elementHandles();
-    const textsBefore = await rowTexts(page);
+    // The row elements and their texts, read at one moment.
+    const rowsBefore = await page.evaluateHandle(() => [...document.querySelectorAll('.traffic-stream .traffic-row')]);
+    const textsBefore = await rowsBefore.evaluate((rows) => rows.map((row) => row.innerText));
 
     await page.getByRole('button', { name: '读取卡号', exact: true }).click();
     await expectToast(page, '读取卡号成功');
