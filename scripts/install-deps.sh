@@ -33,5 +33,5 @@ if ((${#missing[@]})); then
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
-# Debian 12's own nodejs is 18: stop here rather than deep inside the front end's build.
-bash "$(dirname "$0")/check-node.sh"
+# Debian 12's own nodejs is 18: the project's own Node.js is installed in its place.
+source "$(dirname "$0")/use-node.sh"

@@ -11,7 +11,7 @@ if [[ ! -x $chromium ]]; then
 fi
 export CHROMIUM=$chromium
 
-bash ../scripts/check-node.sh
+source ../scripts/use-node.sh
 
 echo "== front end: npm ci"
 npm ci --no-audit --no-fund --loglevel=error

@@ -7,6 +7,7 @@
 # Usage: tests/e2e/run.sh <rx20-kivrel-webdriver binary> [artefact folder] [rx20-kivrel binary] [test file...]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../../scripts/use-node.sh"
 export RX20_WEBDRIVER_BINARY=$1
 export RX20_E2E_ARTEFACTS=${2:-$(mktemp -d)}
 export RX20_PRODUCT_BINARY=${3:-}

@@ -4,7 +4,7 @@
 # done under a lock.
 # Usage: build_frontend.sh <frontend-folder> <output-folder>
 set -euo pipefail
-bash "$(dirname "$0")/../../../scripts/check-node.sh"
+source "$(dirname "$0")/../../../scripts/use-node.sh"
 frontend=$1
 output=$2
 cd "$frontend"
