@@ -15,14 +15,17 @@ run_suite() {  # name, build dir, ctest arguments...
   fi
 }
 
-bash scripts/build.sh build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# A warning in the project's own code fails the build (cmake/Warnings.cmake). The main test build
+# optimises as the release build does, whose inlining brings out warnings that -O2 does not.
+werror=-DRX20_WARNINGS_AS_ERRORS=ON
+bash scripts/build.sh build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O3 -g -DNDEBUG" "$werror"
 run_suite "native tests" build/test
 
-bash scripts/build.sh build/asan -DRX20_SANITIZE=address -DRX20_BUILD_DESKTOP=OFF -DRX20_BUILD_BENCHMARKS=OFF
+bash scripts/build.sh build/asan "$werror" -DRX20_SANITIZE=address -DRX20_BUILD_DESKTOP=OFF -DRX20_BUILD_BENCHMARKS=OFF
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_suite "native tests under AddressSanitizer and UBSan" build/asan
 
-bash scripts/build.sh build/tsan --target concurrency_tests -DRX20_SANITIZE=thread -DRX20_BUILD_DESKTOP=OFF -DRX20_BUILD_BENCHMARKS=OFF
+bash scripts/build.sh build/tsan --target concurrency_tests "$werror" -DRX20_SANITIZE=thread -DRX20_BUILD_DESKTOP=OFF -DRX20_BUILD_BENCHMARKS=OFF
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   run_suite "worker and service tests under ThreadSanitizer" build/tsan -L concurrency
 

@@ -9,8 +9,11 @@ namespace rx20::app {
 
 class CoreFramework : public Framework {
 public:
+    explicit CoreFramework(BlockingPool::Limits pool_limits = {}) : pool_(pool_limits) {}
+
     device::Service& service() override { return service_; }
     void spawn_blocking(std::function<void()> work) override { pool_.spawn(std::move(work)); }
+    [[nodiscard]] std::size_t blocking_threads() const { return pool_.thread_count(); }
     std::optional<std::filesystem::path> download_directory() override;
 
 private:

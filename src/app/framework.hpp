@@ -1,8 +1,8 @@
 // The seam between the command layer and the desktop framework that hosts it.
 //
 // `dispatch_invoke` (app/dispatch.hpp) is the one handler of every call. It sees the framework only
-// through `Framework`: the managed `Service`, a blocking pool that starts a thread whenever none is
-// free, and the path resolver for the Downloads folder. `CoreFramework` (app/core_framework.hpp)
+// through `Framework`: the managed `Service`, a bounded blocking pool that starts a thread whenever
+// none is free, and the path resolver for the Downloads folder. `CoreFramework` (app/core_framework.hpp)
 // implements all three without a window (Service, `BlockingPool`, the XDG lookup of log_export); the
 // shell, the headless host and the tests use it, so only the IPC bridge is the shell's own.
 //
@@ -41,7 +41,8 @@ public:
     // The managed device service, alive for the whole run.
     virtual device::Service& service() = 0;
 
-    // Runs `work` on a pool thread that is started on demand; never waits for a free thread.
+    // Runs `work` on a pool thread that is started on demand; waits for a free thread only once the
+    // pool's bound is reached. Throws `std::system_error` when no thread runs and none can start.
     virtual void spawn_blocking(std::function<void()> work) = 0;
 
     // The current user's Downloads folder, asked anew on every call; nullopt when none can be found.

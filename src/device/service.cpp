@@ -31,8 +31,9 @@ constexpr std::uint64_t min_timeout_ms = 100;
 constexpr std::uint64_t max_timeout_ms = 15000;
 constexpr std::size_t max_port_name_bytes = 256;
 
-// The handle of one connection's worker thread.
+// The handle of one connection's worker thread; `id` tells one connection's worker from another's.
 struct Worker {
+    std::uint64_t id = 0;
     JobSender jobs;
     StopFlag stop;
     std::thread thread;
@@ -148,6 +149,7 @@ void begin_connection(DeviceState& state, ConnectionInfo connection) {
 
 struct Service::WorkerSlot {
     PoisonableMutex<std::optional<Worker>> worker;
+    std::atomic<std::uint64_t> last_id = 0;
 };
 
 Service::Service() : state_(std::make_shared<StateMutex>()), slot_(std::make_unique<WorkerSlot>()) {}
@@ -162,12 +164,16 @@ std::expected<ConnectionInfo, CommandError> Service::connect(const Config& confi
     if (auto refusal = config_refusal(config)) {
         return std::unexpected(std::move(*refusal));
     }
-    if (auto started = start_connection(config); !started) {
+    auto started = start_connection(config);
+    if (!started) {
         return std::unexpected(std::move(started).error());
     }
-    auto settings = execute(CommandRequest{.command = command::read_configuration, .parameters = {}, .confirmedWrite = false});
+    const WorkerId own = *started;
+    auto settings =
+        execute_on(own, CommandRequest{.command = command::read_configuration, .parameters = {}, .confirmedWrite = false});
     if (!settings || settings->status != 0) {
-        if (auto closed = disconnect(); !closed) {
+        // A later connect may have replaced this connection by now; its worker is left running.
+        if (auto closed = disconnect_worker(own); !closed) {
             return std::unexpected(std::move(closed).error());
         }
         if (!settings) {
@@ -183,7 +189,7 @@ std::expected<ConnectionInfo, CommandError> Service::connect(const Config& confi
     return (*locked)->connection;
 }
 
-std::expected<void, CommandError> Service::start_connection(const Config& config) {
+std::expected<Service::WorkerId, CommandError> Service::start_connection(const Config& config) {
     auto slot = lock_or_fail(slot_->worker);
     if (!slot) {
         return std::unexpected(std::move(slot).error());
@@ -216,6 +222,7 @@ std::expected<void, CommandError> Service::start_connection(const Config& config
     }
     auto [sender, receiver] = new_job_queue();
     auto stop = std::make_shared<std::atomic<bool>>(false);
+    const WorkerId id = ++slot_->last_id;
     try {
         std::thread thread(worker_main, WorkerInput{
                                             .jobs = std::move(receiver),
@@ -224,14 +231,19 @@ std::expected<void, CommandError> Service::start_connection(const Config& config
                                             .transport = std::move(*transport),
                                             .response_timeout = std::chrono::milliseconds(config.timeoutMs),
                                         });
-        **slot = Worker{.jobs = std::move(sender), .stop = std::move(stop), .thread = std::move(thread)};
+        **slot = Worker{.id = id, .jobs = std::move(sender), .stop = std::move(stop), .thread = std::move(thread)};
     } catch (const std::system_error& error) {
         return std::unexpected(fail_worker_start(*state_, error));
     }
-    return {};
+    return id;
 }
 
 std::expected<CommandResult, CommandError> Service::execute(const CommandRequest& request) {
+    return execute_on(std::nullopt, request);
+}
+
+std::expected<CommandResult, CommandError> Service::execute_on(std::optional<WorkerId> own,
+                                                               const CommandRequest& request) {
     if (auto valid = validate_request(request); !valid) {
         return std::unexpected(std::move(valid).error());
     }
@@ -257,6 +269,9 @@ std::expected<CommandResult, CommandError> Service::execute(const CommandRequest
         if (!worker) {
             return std::unexpected(command_error(Failure::no_worker));
         }
+        if (own && worker->id != *own) {  // the connection was replaced before its first command
+            return std::unexpected(command_error(Failure::reply_lost));
+        }
         if (auto offered = worker->jobs.try_send(Job{request, std::move(promise)}); !offered) {
             return std::unexpected(
                 command_error(offered.error() == SendRefusal::full ? Failure::queue_full : Failure::queue_closed));
@@ -269,10 +284,15 @@ std::expected<CommandResult, CommandError> Service::execute(const CommandRequest
     }
 }
 
-std::expected<void, CommandError> Service::disconnect() {
+std::expected<void, CommandError> Service::disconnect() { return disconnect_worker(std::nullopt); }
+
+std::expected<void, CommandError> Service::disconnect_worker(std::optional<WorkerId> own) {
     auto slot = lock_or_fail(slot_->worker);
     if (!slot) {
         return std::unexpected(std::move(slot).error());
+    }
+    if (own && (!**slot || (**slot)->id != *own)) {
+        return {};  // that worker has already been stopped by a later connect or a disconnect
     }
     bool was_connected = false;
     {

@@ -1,8 +1,10 @@
 // The device link's front door: connect, execute and disconnect, each blocking its caller.
 #pragma once
 
+#include <cstdint>
 #include <expected>
 #include <memory>
+#include <optional>
 
 #include "device/command_error.hpp"
 #include "device/command_request.hpp"
@@ -28,9 +30,15 @@ public:
 
 private:
     struct WorkerSlot;
+    using WorkerId = std::uint64_t;
 
     // Connect's steps under the worker-slot lock: stop the old worker, open, reset, start the new one.
-    std::expected<void, CommandError> start_connection(const Config& config);
+    // Gives the new worker's id.
+    std::expected<WorkerId, CommandError> start_connection(const Config& config);
+    // With an id, the command goes only to that worker and the disconnect stops only that worker:
+    // a connect's own first command and clean-up never reach a connection that replaced it.
+    std::expected<CommandResult, CommandError> execute_on(std::optional<WorkerId> own, const CommandRequest& request);
+    std::expected<void, CommandError> disconnect_worker(std::optional<WorkerId> own);
 
     SharedState state_;
     std::unique_ptr<WorkerSlot> slot_;

@@ -69,9 +69,7 @@ std::array<std::uint8_t, N> take(const Bytes& bytes, std::size_t at) {
 }
 
 Bytes card_answer(const Simulator::Uid& uid) {
-    Bytes payload{status_ok, card_atqa[0], card_atqa[1]};
-    payload.insert(payload.end(), uid.begin(), uid.end());
-    return payload;
+    return Bytes{status_ok, card_atqa[0], card_atqa[1], uid[0], uid[1], uid[2], uid[3]};
 }
 
 // Only well-formed requests of the catalogue are answered; validation keeps others from coming.

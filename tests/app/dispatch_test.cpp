@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -195,6 +196,29 @@ TEST_F(Dispatch, OverlappingExecutesAllGetAnswers) {
         ASSERT_TRUE(result.ok) << result.json;
         EXPECT_EQ(value_of(result)["card"]["block"], 8);
     }
+}
+
+// A burst of listings and connects, each answered; the threads it took end after the keep-alive,
+// and the program connects again.
+TEST(DispatchBurst, ThreadsFallBackAfterTheKeepAliveAndAConnectSucceeds) {
+    test_support::SeamFramework framework({.max_threads = 512, .keep_alive = std::chrono::milliseconds(200)});
+    std::vector<std::future<Answer>> answers;
+    for (int i = 0; i < 150; ++i) {
+        answers.push_back(*test_support::start(framework, "list_ports"));
+        answers.push_back(*test_support::start(framework, "connect_device", simulation_config));
+    }
+    const std::size_t busiest = framework.blocking_threads();
+    for (auto& answer : answers) {
+        answer.get();
+    }
+    EXPECT_GT(busiest, 1u) << "the burst ran on more than one thread";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (framework.blocking_threads() > 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(framework.blocking_threads(), 0u);
+    const Answer connected = call(framework, "connect_device", simulation_config);
+    EXPECT_TRUE(connected.ok) << connected.json;
 }
 
 TEST_F(Dispatch, ListPortsAnswersAnArray) {

@@ -1,9 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -95,6 +103,97 @@ TEST_F(HeadlessBinary, DrivesAModuleOnAPseudoTerminal) {
     host.close_input();
     EXPECT_EQ(host.wait(), 0);
     EXPECT_EQ(module.requests().size(), 2u);
+}
+
+// The host started under limits by `launcher` (commands that end by running the host).
+class LimitedHeadless : public ::testing::Test {
+protected:
+    void start(std::vector<std::string> launcher) {
+        launcher.emplace_back(RX20_HEADLESS_PATH);
+        host.emplace(std::move(launcher), std::map<std::string, std::string>{{"HOME", temp.path().string()}});
+    }
+
+    nlohmann::json ask(const std::string& request) {
+        host->write_line(request);
+        const std::optional<std::string> line = host->read_line();
+        if (!line) {
+            ADD_FAILURE() << "no answer to " << request;
+            return nullptr;
+        }
+        return nlohmann::json::parse(*line);
+    }
+
+    rx20::test_support::TempDir temp;
+    std::optional<ChildProcess> host;
+};
+
+// The "Threads:" line of /proc/<pid>/status.
+int thread_count(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("Threads:")) {
+            return std::stoi(line.substr(8));
+        }
+    }
+    return -1;
+}
+
+// Under a file-size limit the export fails with the writer's text and leaves no file; the host
+// lives on.
+TEST_F(LimitedHeadless, ExportPastTheFileSizeLimitFailsAndLeavesNoFile) {
+    start({"/bin/sh", "-c", "ulimit -f 64 && exec \"$0\""});  // 64 blocks of at most 1 KiB
+    const std::string content(256 * 1024, 'x');
+    const auto line = nlohmann::json{{"id", 1}, {"cmd", "save_log_export"},
+                                     {"args", {{"filename", "big.log"}, {"content", content}}}};
+    nlohmann::json answer = ask(R"({"id":0,"cmd":"log_export_directory"})");
+    ASSERT_EQ(answer["ok"], true) << answer;
+    const fs::path folder = answer["value"].get<std::string>();
+    answer = ask(line.dump());
+    EXPECT_EQ(answer, nlohmann::json::parse(R"({"id":1,"ok":false,"error":"日志写入失败，请检查磁盘空间后重试"})"));
+    EXPECT_TRUE(!fs::exists(folder) || fs::is_empty(folder));
+    EXPECT_EQ(ask(R"({"id":2,"cmd":"clear_logs"})")["ok"], true);
+    host->close_input();
+    EXPECT_EQ(host->wait(), 0);
+}
+
+// A burst that runs into the user's thread limit; once the pool's threads have ended after their
+// keep-alive, the worker thread of a new connection starts again.
+TEST_F(LimitedHeadless, RecoversFromAThreadLimitReachedInABurst) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "runs the host as a user of its own, which needs root";
+    }
+    device::testing::PtyModule silent_module(device::testing::silent());
+    ASSERT_EQ(::chmod(silent_module.port_name().c_str(), 0666), 0);
+    // A user that runs nothing else, so that the limit counts the host's threads only.
+    start({"setpriv", "--reuid=48629", "--regid=48629", "--clear-groups", "prlimit", "--nproc=16:16"});
+    ASSERT_EQ(ask(R"({"id":0,"cmd":"clear_logs"})")["ok"], true);
+    const int idle_threads = thread_count(host->pid());
+    std::string burst;
+    for (int i = 0; i < 60; ++i) {
+        burst += R"({"id":"list","cmd":"list_ports"})" "\n";
+        if (i % 2 == 0) {
+            burst += R"({"id":"connect","cmd":"connect_device","args":{"config":{"port":)" +
+                     nlohmann::json(silent_module.port_name()).dump() +
+                     R"(,"baudRate":115200,"address":0,"timeoutMs":100,"simulation":false}}})" "\n";
+        }
+    }
+    burst.pop_back();
+    host->write_line(burst);
+    int peak = 0;
+    for (int answered = 0; answered < 90; ++answered) {
+        peak = std::max(peak, thread_count(host->pid()));
+        ASSERT_TRUE(host->read_line()) << "the host ended during the burst";
+    }
+    EXPECT_GT(peak, idle_threads + 4) << "the burst ran on few threads";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (thread_count(host->pid()) > idle_threads && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_LE(thread_count(host->pid()), idle_threads) << "threads left after the keep-alive";
+    const nlohmann::json answer = ask(connect_line("", true));
+    EXPECT_EQ(answer["ok"], true) << answer;
+    host->close_input();
+    EXPECT_EQ(host->wait(), 0);
 }
 
 }  // namespace

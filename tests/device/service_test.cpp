@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <future>
+#include <thread>
 #include <stdexcept>
 #include <system_error>
 
@@ -143,6 +146,30 @@ TEST(ServiceConnect, ConnectingAgainStopsTheOldWorkerWithoutAClosingEntryAndRese
         EXPECT_TRUE(s.simulationCardPresent);
         EXPECT_EQ(s.simulationUid, default_simulation_uid);
     });
+}
+
+// Connect A waits for a silent module when connect B arrives and stops A's worker: A fails, and
+// its clean-up leaves B's connection alone.
+TEST(ServiceConnect, AConnectThatFailsLeavesTheConnectThatReplacedItConnected) {
+    PtyModule silent_module(silent());
+    Service service;
+    auto first = std::async(std::launch::async, [&] {
+        return service.connect(Config{.port = silent_module.port_name(), .timeoutMs = 5000});
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+    while (entries_with(service.state(), "发送 读取全部配置").empty() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    auto second = service.connect(simulation());
+    ASSERT_TRUE(second) << second.error().message;
+    const auto replaced = first.get();
+    ASSERT_FALSE(replaced);
+    EXPECT_EQ(replaced.error().code, "disconnected");
+    EXPECT_TRUE(is_connected(service.state()));
+    EXPECT_TRUE(entries_with(service.state(), "连接已关闭").empty());
+    auto card = service.execute(request(command::read_card_number));
+    ASSERT_TRUE(card) << card.error().message;
+    EXPECT_EQ(card->status, 0);
 }
 
 TEST(ServiceConnect, ModuleThatGivesNoUsableSettingsTimesOutAndIsClosedAgain) {

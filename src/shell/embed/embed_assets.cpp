@@ -79,7 +79,9 @@ int main(int argc, char** argv) {
         if (!entry.is_regular_file()) {
             continue;
         }
-        File file{"/" + entry.path().lexically_relative(root).generic_string(), read_all(entry.path()), {}};
+        std::string url_path = entry.path().lexically_relative(root).generic_string();
+        url_path.insert(url_path.begin(), '/');
+        File file{std::move(url_path), read_all(entry.path()), {}};
         if (!compress(file)) {
             std::cerr << "rx20_embed_assets: cannot compress " << entry.path() << '\n';
             return 1;

@@ -14,7 +14,7 @@ extern char** environ;
 
 namespace rx20::app::test_support {
 
-ChildProcess::ChildProcess(const std::string& program, const std::map<std::string, std::string>& environment) {
+ChildProcess::ChildProcess(std::vector<std::string> command, const std::map<std::string, std::string>& environment) {
     int to_child[2];
     int from_child[2];
     if (::pipe2(to_child, O_CLOEXEC) != 0 || ::pipe2(from_child, O_CLOEXEC) != 0) {
@@ -43,9 +43,12 @@ ChildProcess::ChildProcess(const std::string& program, const std::map<std::strin
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, to_child[0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, from_child[1], STDOUT_FILENO);
-    std::string path = program;
-    char* argv[] = {path.data(), nullptr};
-    const int failed = ::posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv, envp.data());
+    std::vector<char*> argv;
+    for (std::string& word : command) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    const int failed = ::posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(to_child[0]);
     ::close(from_child[1]);

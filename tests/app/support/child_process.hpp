@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 #include <sys/types.h>
 
 namespace rx20::app::test_support {
@@ -12,7 +13,10 @@ namespace rx20::app::test_support {
 class ChildProcess {
 public:
     // Starts `program` with the environment of this process, `environment` overriding it.
-    ChildProcess(const std::string& program, const std::map<std::string, std::string>& environment);
+    ChildProcess(const std::string& program, const std::map<std::string, std::string>& environment)
+        : ChildProcess(std::vector<std::string>{program}, environment) {}
+    // Starts `command` (a program found in PATH and its arguments).
+    ChildProcess(std::vector<std::string> command, const std::map<std::string, std::string>& environment);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -23,6 +27,7 @@ public:
     void close_input();
     // Waits for the program to end; its exit code, or -1 when a signal ended it.
     int wait();
+    [[nodiscard]] pid_t pid() const { return pid_; }
 
 private:
     pid_t pid_ = -1;

@@ -23,6 +23,7 @@ Answer rejected(std::string json);
 
 class SeamFramework : public CoreFramework {
 public:
+    using CoreFramework::CoreFramework;
     std::optional<std::filesystem::path> download_directory() override { return downloads; }
 
     std::optional<std::filesystem::path> downloads;
