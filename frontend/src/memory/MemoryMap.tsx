@@ -1,7 +1,7 @@
 import { ChevronDown, Layers, Lock } from 'lucide-react';
 import { useId, useRef, useState } from 'react';
 import { useLanguage } from '../i18n/language';
-import { blockCount, blocksPerSector, isManufacturerBlock, isSectorTrailer, sectorOf } from '../shell/memoryState';
+import { blockCount, blocksPerSector, isManufacturerBlock, isSectorTrailer, sectorOf } from './memoryState';
 import { twoDigits } from './blockText';
 
 export interface MemoryMapProps {

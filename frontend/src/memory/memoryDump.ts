@@ -1,5 +1,5 @@
 /** The memory-dump file "rx20-memory-v1": single blocks of one card, written and read as JSON. */
-import { isSectorTrailer, type BlockReading, type ReadCache } from '../shell/memoryState';
+import { isSectorTrailer, type BlockReading, type ReadCache } from './memoryState';
 
 export const memoryDumpFormat = 'rx20-memory-v1';
 export const memoryDumpMediaType = 'application/json';

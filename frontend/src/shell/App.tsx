@@ -22,7 +22,7 @@ import { commandName, emptySnapshot } from '../shared/deviceConstants';
 import { downloadFile } from '../shared/download';
 import { errorMessage } from '../shared/errors';
 import { createAutoReportDetector } from './autoReports';
-import { nextLatestBlock } from './memoryState';
+import { nextLatestBlock } from '../memory/memoryState';
 import { autoModeRequest, gainRequest, resetTimeRequest } from './moduleRequests';
 import { createOperationRunner } from './operationRunner';
 import { pageAreaClass, pageLabel, pageNumber, type PageId } from './pages';
@@ -37,7 +37,7 @@ import { Toast, type ToastMessage } from './Toast';
 import { TopBar } from './TopBar';
 import { useKeyInputs } from './useKeyInputs';
 import { useLogsView } from './useLogsView';
-import { useMemoryWorkspace } from './useMemoryWorkspace';
+import { useMemoryWorkspace } from '../memory/useMemoryWorkspace';
 
 const toastLifeMs = 4200;
 const bannerLifeMs = 1200;

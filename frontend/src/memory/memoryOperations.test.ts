@@ -2,11 +2,11 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { CommandRequest, CommandResult, FramePreview, Snapshot } from '../bridge/records';
 import { commandName } from '../shared/deviceConstants';
 import { errorMessage } from '../shared/errors';
+import { autoModeRequest } from '../shell/moduleRequests';
+import { createOperationRunner } from '../shell/operationRunner';
 import { BrowserSimulator } from '../simulator/browserSimulator';
 import { createMemoryOperations, type MemoryShellAccess } from './memoryOperations';
 import { fileCardData, initialMemoryState, type MemoryState } from './memoryState';
-import { autoModeRequest } from './moduleRequests';
-import { createOperationRunner } from './operationRunner';
 
 interface Question {
   title: string;

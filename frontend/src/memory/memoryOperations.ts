@@ -1,16 +1,17 @@
 /** The memory page's operations on the shell-held working state; no React, no bridge of its own. */
 import type { CommandRequest, CommandResult, FramePreview, Snapshot } from '../bridge/records';
+import { Command } from '../shared/deviceConstants';
+import { errorMessage } from '../shared/errors';
+import { toHex } from '../shared/hex';
+import { requireInteger } from '../shared/integers';
+import type { RunOperation } from '../shell/operationRunner';
 import {
   checkDumpFileSize,
   memoryDumpFileName,
   memoryDumpMediaType,
   memoryDumpText,
   readDumpBlock,
-} from '../memory/memoryDump';
-import { Command } from '../shared/deviceConstants';
-import { errorMessage } from '../shared/errors';
-import { toHex } from '../shared/hex';
-import { requireInteger } from '../shared/integers';
+} from './memoryDump';
 import {
   afterWrite,
   applyDraft,
@@ -30,7 +31,6 @@ import {
   type MemoryMode,
   type MemoryState,
 } from './memoryState';
-import type { RunOperation } from './operationRunner';
 
 type Ask = (title: string, description: string, onConfirm: () => void, details?: string, danger?: boolean) => void;
 
