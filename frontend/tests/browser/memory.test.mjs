@@ -291,15 +291,24 @@ describe('the memory map in narrow windows', () => {
     await context.close();
   });
 
-  it('collapses into its toggle at 1,000 x 580 and gives the focus back after a choice', async () => {
+  it('collapses into its toggle at 1,000 x 580, keeps its read marks through the toggle and gives the focus back after a choice', async () => {
     const { page, context } = await openMemoryPage({ width: 1000, height: 580 });
     const toggle = page.locator('.memory-map-toggle');
     assert.equal(await toggle.isVisible(), true);
     assert.equal(await page.locator('.memory-map-panel').isVisible(), false);
     assert.equal(await toggle.getAttribute('aria-label'), '展开存储映射');
+    await button(page, '读取扇区').click();
+    await toastText(page, '读取完成，已读取 4 个块');
+    await idle(page);
+    await page.locator('.memory-map-progress').filter({ hasText: '4 / 64 已读' }).waitFor();
     await toggle.click();
     assert.equal(await toggle.getAttribute('aria-expanded'), 'true');
     assert.equal(await toggle.getAttribute('aria-label'), '收起存储映射');
+    // The toggle redraws the map alone; what was read stays counted and marked.
+    assert.equal(await page.locator('.memory-map-progress').innerText(), '4 / 64 已读');
+    assert.equal(await page.locator('.memory-map-heading .section-meta').textContent(), '4 / 64 已读');
+    assert.equal(await page.locator('.block-cell.has-data').count(), 4);
+    assert.match(await button(page, '选择块 1').getAttribute('title'), /· 已读取$/);
     await button(page, '选择块 9').click();
     await page.waitForFunction(() => document.activeElement?.classList.contains('memory-map-toggle'));
     assert.equal(await page.locator('.memory-map-panel').isVisible(), false);
