@@ -189,6 +189,25 @@ describe('importing a block', () => {
     expect(questions[1]).toMatchObject({ title: '放弃未写入的数据？', description: '块 5 的编辑内容尚未写入卡片。' });
   });
 
+  const utf16 = (text: string, littleEndian: boolean) => {
+    const units = new DataView(new ArrayBuffer(2 * (text.length + 1)));
+    [0xfeff, ...Array.from(text, (char) => char.charCodeAt(0))].forEach((unit, at) => units.setUint16(2 * at, unit, littleEndian));
+    return units.buffer;
+  };
+
+  it.each([
+    ['UTF-8', new TextEncoder().encode(dump(5))],
+    ['UTF-8 with a byte-order mark', new TextEncoder().encode(`\ufeff${dump(5)}`)],
+    ['UTF-16LE with a byte-order mark', utf16(dump(5), true)],
+    ['UTF-16BE with a byte-order mark', utf16(dump(5), false)],
+  ])('reads a dump written as %s', async (_, bytes) => {
+    const { ops, toasts, state } = await openWorkspace();
+    ops.selectBlock(5);
+    await ops.importMemoryDump(new File([bytes], 'dump.json', { type: 'application/json' }));
+    expect(toasts.at(-1)).toBe('块 5 已载入编辑器，尚未写入卡片');
+    expect(state().writeArea).toEqual(Array(16).fill('41'));
+  });
+
   it.each([
     ['a file of 128,001 bytes', dumpFile(' '.repeat(128_001)), '文件超过 128 KB'],
     ['a file without an entry of the block', dumpFile(dump(6)), '文件中没有有效的块 5 数据'],

@@ -7,6 +7,7 @@ import { requireInteger } from '../shared/integers';
 import type { RunOperation } from '../shell/operationRunner';
 import {
   checkDumpFileSize,
+  dumpFileText,
   memoryDumpFileName,
   memoryDumpMediaType,
   memoryDumpText,
@@ -223,7 +224,7 @@ export function createMemoryOperations(store: MemoryStore) {
       let bytes: number[];
       try {
         checkDumpFileSize(file.size);
-        bytes = readDumpBlock(await file.text(), block);
+        bytes = readDumpBlock(dumpFileText(new Uint8Array(await file.arrayBuffer())), block);
       } catch (failure) {
         showToast(errorMessage(failure), true);
         return;
