@@ -1,12 +1,12 @@
 import { ChevronDown, Layers, Lock } from 'lucide-react';
 import { useId, useRef, useState } from 'react';
 import { useLanguage } from '../i18n/language';
-import { blockCount, blocksPerSector, isManufacturerBlock, isSectorTrailer, sectorOf } from '../shell/memoryState';
+import { blockCount, blocksPerSector, isManufacturerBlock, isSectorTrailer, sectorOf } from './memoryState';
 import { twoDigits } from './blockText';
 
 export interface MemoryMapProps {
   selectedBlock: number;
-  readBlocks: Iterable<number>;
+  readBlocks: readonly number[];
   disabled: boolean;
   onSelect: (block: number) => void;
 }
@@ -30,7 +30,7 @@ export function MemoryMap({ selectedBlock, readBlocks, disabled, onSelect }: Mem
   const [expanded, setExpanded] = useState(false);
   const toggleRef = useRef<HTMLButtonElement>(null);
   const panelId = useId();
-  const readSet = new Set([...readBlocks].filter((block) => Number.isInteger(block) && block >= 0 && block < blockCount));
+  const readSet = new Set(readBlocks.filter((block) => Number.isInteger(block) && block >= 0 && block < blockCount));
   const readCount = `${readSet.size} ${t('/ 64 已读')}`;
 
   const choose = (block: number) => {

@@ -3,8 +3,8 @@ import { useRef } from 'react';
 import { Button } from '../components/Button';
 import { IconButton } from '../components/IconButton';
 import { useLanguage } from '../i18n/language';
-import { batchLabel } from '../shell/memoryOperations';
-import type { MemoryMode } from '../shell/memoryState';
+import { batchLabel } from './memoryOperations';
+import type { MemoryMode } from './memoryState';
 import type { ShellServices } from '../shell/shellServices';
 
 const modes: readonly { mode: MemoryMode; label: string }[] = [

@@ -1,4 +1,5 @@
 import { LoaderCircle, Square } from 'lucide-react';
+import { useMemo } from 'react';
 import { Button } from '../components/Button';
 import { useLanguage } from '../i18n/language';
 import type { ShellServices } from '../shell/shellServices';
@@ -29,6 +30,8 @@ function BatchProgressBar({ shell }: { shell: ShellServices }) {
 export function MemoryPage({ shell }: { shell: ShellServices }) {
   const { memory, busyLabel } = shell;
   const { memoryMode, selectedBlock, readCache } = memory.state;
+  // A list, not the cache's key iterator: the map redraws on its own (its toggle) and reads it again.
+  const readBlocks = useMemo(() => [...readCache.keys()], [readCache]);
   return (
     <div className="memory-workspace">
       <MemoryModeBar shell={shell} />
@@ -36,7 +39,7 @@ export function MemoryPage({ shell }: { shell: ShellServices }) {
         <>
           <BatchProgressBar shell={shell} />
           <div className="memory-layout">
-            <MemoryMap selectedBlock={selectedBlock} readBlocks={readCache.keys()} disabled={busyLabel !== ''}
+            <MemoryMap selectedBlock={selectedBlock} readBlocks={readBlocks} disabled={busyLabel !== ''}
               onSelect={memory.selectBlock} />
             <div className="block-editor-column">
               <BlockSection shell={shell} />

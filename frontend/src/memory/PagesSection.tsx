@@ -7,7 +7,7 @@ import { IconButton } from '../components/IconButton';
 import { NumberField } from '../components/NumberField';
 import { useLanguage } from '../i18n/language';
 import { toHex } from '../shared/hex';
-import { readPagesLabel } from '../shell/memoryOperations';
+import { readPagesLabel } from './memoryOperations';
 import type { ShellServices } from '../shell/shellServices';
 
 const pageBytes = 4;

@@ -2,7 +2,7 @@ import { Check, RefreshCw } from 'lucide-react';
 import { Button } from '../components/Button';
 import { useLanguage } from '../i18n/language';
 import { toHex } from '../shared/hex';
-import { isSectorTrailer, sectorBlocks } from '../shell/memoryState';
+import { isSectorTrailer, sectorBlocks } from './memoryState';
 import type { ShellServices } from '../shell/shellServices';
 import { twoDigits } from './blockText';
 

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { BlockReading } from '../shell/memoryState';
+import type { BlockReading } from './memoryState';
 import { checkDumpFileSize, maxDumpFileBytes, memoryDumpFileName, memoryDumpText, readDumpBlock } from './memoryDump';
 
 const reading = (block: number): BlockReading => ({

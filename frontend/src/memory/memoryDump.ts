@@ -1,5 +1,5 @@
 /** The memory-dump file "rx20-memory-v1": single blocks of one card, written and read as JSON. */
-import { isSectorTrailer, type BlockReading, type ReadCache } from '../shell/memoryState';
+import { isSectorTrailer, type BlockReading, type ReadCache } from './memoryState';
 
 export const memoryDumpFormat = 'rx20-memory-v1';
 export const memoryDumpMediaType = 'application/json';
@@ -20,6 +20,18 @@ export function memoryDumpText(cache: ReadCache): string {
 }
 
 export const memoryDumpFileName = (now: number): string => `rx20-memory-${now}.json`;
+
+/** The encoding a dump file's byte-order mark names; UTF-8 without one. */
+function dumpEncoding(bytes: Uint8Array): 'utf-8' | 'utf-16le' | 'utf-16be' {
+  if (bytes[0] === 0xfe && bytes[1] === 0xff) return 'utf-16be';
+  if (bytes[0] === 0xff && bytes[1] === 0xfe) return 'utf-16le';
+  return 'utf-8';
+}
+
+/** The text of a dump file: UTF-8, or UTF-16 when a byte-order mark says so; the mark is dropped. */
+export function dumpFileText(bytes: Uint8Array): string {
+  return new TextDecoder(dumpEncoding(bytes)).decode(bytes);
+}
 
 /** Refuses a file that is too large to be a dump, before it is read. */
 export function checkDumpFileSize(size: number): void {

@@ -7,7 +7,7 @@ import type { RunOperation } from './operationRunner';
 import type { SettingDrafts } from './settingDrafts';
 import type { KeyInputs } from './useKeyInputs';
 import type { LogsView } from './useLogsView';
-import type { MemoryWorkspace } from './useMemoryWorkspace';
+import type { MemoryWorkspace } from '../memory/useMemoryWorkspace';
 
 /** What the shell hands to every page. */
 export interface ShellServices {

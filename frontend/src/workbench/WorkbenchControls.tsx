@@ -4,15 +4,13 @@ import type { DeviceConfiguration } from '../bridge/records';
 import { Button } from '../components/Button';
 import { NumberField } from '../components/NumberField';
 import { useLanguage } from '../i18n/language';
-import { autoModeNames, otherModeText } from '../settings/savedConfiguration';
+import { autoModeNames } from '../settings/savedConfiguration';
 import { gainDecibels } from '../shared/deviceConstants';
-import type { ProductFace } from '../shell/productFace';
 import type { SettingDrafts } from '../shell/settingDrafts';
-import { savedModeName } from './workbenchView';
+import { savedModeName, unlistedModeName } from './workbenchView';
 
 export interface WorkbenchControlsProps {
   configuration: DeviceConfiguration | null;
-  productFace: ProductFace;
   connected: boolean;
   busyLabel: string;
   drafts: SettingDrafts;
@@ -31,7 +29,7 @@ function decibels(level: number): number {
 
 /** The automatic mode, antenna gain and anti-reread time, each set in place without a confirmation. */
 export function WorkbenchControls({
-  configuration, productFace, connected, busyLabel, drafts, setDrafts, changeGain, onApplyMode, applyGain, applyResetTime,
+  configuration, connected, busyLabel, drafts, setDrafts, changeGain, onApplyMode, applyGain, applyResetTime,
 }: WorkbenchControlsProps) {
   const { t } = useLanguage();
   const busy = busyLabel !== '';
@@ -47,12 +45,12 @@ export function WorkbenchControls({
       <section className="control-panel quick-mode" aria-label={t('自动模式设置')}>
         <div className="control-heading">
           <h3>{t('自动模式')}</h3>
-          <span className="muted">{t(savedModeName(configuration, productFace))}</span>
+          <span className="muted">{t(savedModeName(configuration))}</span>
         </div>
         <select className="select" aria-label={t('工作台自动模式')} value={drafts.modeDraft} disabled={busy}
           onChange={(event) => setDraft('modeDraft')(Number(event.target.value))}>
           {drafts.modeDraft === -1 && (
-            <option value={-1} disabled>{t(otherModeText(configuration?.autoMode ?? null, productFace))}</option>
+            <option value={-1} disabled>{t(unlistedModeName(configuration))}</option>
           )}
           {autoModeNames.map((name, value) => <option key={value} value={value}>{t(name)}</option>)}
         </select>

@@ -17,7 +17,7 @@ export function WorkbenchPage({ shell }: { shell: ShellServices }) {
         onRead={() => void runOperation(readCardLabel, () => shell.executeCommand({ command: Command.readCardId, parameters: [] }))}
         onPresenceChange={(present) => void runOperation('模拟卡片', () => shell.setSimulationCard(present))}
         onNextCard={() => void runOperation('更换模拟卡', () => shell.nextSimulationCard())} />
-      <WorkbenchControls configuration={snapshot.configuration} productFace={shell.productFace} connected={connected} busyLabel={busyLabel}
+      <WorkbenchControls configuration={snapshot.configuration} connected={connected} busyLabel={busyLabel}
         drafts={drafts} setDrafts={shell.setDrafts} changeGain={shell.changeGain}
         onApplyMode={() => void runOperation('设置自动方式', () => shell.setAutoMode(drafts.modeDraft, drafts.blockDraft))}
         applyGain={shell.applyGain} applyResetTime={shell.applyResetTime} />

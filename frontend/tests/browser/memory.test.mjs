@@ -39,19 +39,29 @@ async function readSelectedBlock(page) {
 }
 
 /**
- * Holds the simulated module's answer to the read of one block until released, so a batch read is
- * provably still running at that block. The page's own simulator module (the chunk the page loaded)
- * waits before taking the command; `swapCard` is the call behind the workbench's "换一张卡", which
- * that page disables while the batch runs.
+ * Keeps the page's own simulator module (the chunk the page loaded) as `window.pageSimulator`, so
+ * that a test can change how it answers.
  */
-async function holdBlockRead(page, block) {
-  await page.evaluate(async (heldBlock) => {
+async function loadPageSimulator(page) {
+  await page.evaluate(async () => {
     const chunk = performance
       .getEntriesByType('resource')
       .map((entry) => entry.name)
       .find((name) => /\/browserSimulator-[\w-]+\.js$/.test(name));
     if (!chunk) throw new Error('the page has not loaded its simulator');
-    const simulator = await import(chunk);
+    window.pageSimulator = await import(chunk);
+  });
+}
+
+/**
+ * Holds the simulated module's answer to the read of one block until released, so a batch read is
+ * provably still running at that block. The page's simulator waits before taking the command; `swapCard` is the call behind the workbench's "换一张卡", which
+ * that page disables while the batch runs.
+ */
+async function holdBlockRead(page, block) {
+  await loadPageSimulator(page);
+  await page.evaluate((heldBlock) => {
+    const simulator = window.pageSimulator;
     const { prototype } = simulator.BrowserSimulator;
     const call = prototype.call;
     let release;
@@ -73,6 +83,26 @@ async function holdBlockRead(page, block) {
     swapCard: () => page.evaluate(() => window.heldBlockRead.swapCard()),
     release: () => page.evaluate(() => window.heldBlockRead.release()),
   };
+}
+
+/**
+ * Answers every snapshot 20, 25 or 30 ms after it was taken, in turn, as the desktop window's
+ * bridge may: the shell then draws a batch's end before its next snapshot arrives.
+ */
+async function delaySnapshots(page) {
+  await loadPageSimulator(page);
+  await page.evaluate(() => {
+    const { prototype } = window.pageSimulator.BrowserSimulator;
+    const call = prototype.call;
+    let turn = 0;
+    prototype.call = async function callWithLateSnapshots(command, args) {
+      const answer = await call.call(this, command, args);
+      if (command !== 'get_snapshot') return answer;
+      const delayMs = [20, 25, 30][turn++ % 3];
+      await new Promise((resolve) => setTimeout(resolve, delayMs));
+      return answer;
+    };
+  });
 }
 
 describe('the memory page', () => {
@@ -183,44 +213,47 @@ describe('the memory page', () => {
     await context.close();
   });
 
-  it('ends a whole-card read when another card answers, keeping the first card\'s readings', async () => {
-    const { page, context, problems } = await openMemoryPage();
-    const heldRead = await holdBlockRead(page, 10);
-    await button(page, '读取整卡').click();
-    await heldRead.reached();
-    await page.locator('.batch-progress').filter({ hasText: '正在读取 10 / 64' }).waitFor();
+  for (const [answers, lateSnapshots] of [['at once', false], ['20–30 ms late', true]]) {
+    it(`ends a whole-card read when another card answers, keeping the first card's readings (snapshots answered ${answers})`, async () => {
+      const { page, context, problems } = await openMemoryPage();
+      if (lateSnapshots) await delaySnapshots(page);
+      const heldRead = await holdBlockRead(page, 10);
+      await button(page, '读取整卡').click();
+      await heldRead.reached();
+      await page.locator('.batch-progress').filter({ hasText: '正在读取 10 / 64' }).waitFor();
 
-    // Mid-batch the workbench offers no swap; the simulated card is changed under the read of block 10.
-    await button(page, '读卡工作台').click();
-    assert.equal(await button(page, '换一张卡').isDisabled(), true);
-    await heldRead.swapCard();
-    await button(page, '数据块').click();
-    await page.locator('.batch-progress').filter({ hasText: '正在读取 10 / 64' }).waitFor();
-    await heldRead.release();
-    await page.locator('.toast.error').filter({ hasText: '检测到卡片变更，批量读取已停止' }).waitFor();
-    await idle(page);
-    assert.equal(await page.locator('.batch-progress').count(), 0);
+      // Mid-batch the workbench offers no swap; the simulated card is changed under the read of block 10.
+      await button(page, '读卡工作台').click();
+      assert.equal(await button(page, '换一张卡').isDisabled(), true);
+      await heldRead.swapCard();
+      await button(page, '数据块').click();
+      await page.locator('.batch-progress').filter({ hasText: '正在读取 10 / 64' }).waitFor();
+      await heldRead.release();
+      await page.locator('.toast.error').filter({ hasText: '检测到卡片变更，批量读取已停止' }).waitFor();
+      await idle(page);
+      assert.equal(await page.locator('.batch-progress').count(), 0);
 
-    // The new card's reading of block 10 reached the workbench, not the read cache.
-    await button(page, '读卡工作台').click();
-    await page.getByRole('img', { name: '已识别卡片 DDCCBBAA' }).waitFor();
-    await page.locator('.latest-data .decode-heading').filter({ hasText: '块 / 页 10 · 16 字节' }).waitFor();
-    await button(page, '数据块').click();
-    await page.locator('.memory-map-heading').filter({ hasText: '10 / 64 已读' }).waitFor();
-    const readBlocks = await page.locator('.block-cell.has-data').evaluateAll((cells) => cells.map((cell) => cell.getAttribute('aria-label')));
-    assert.deepEqual(readBlocks, [...Array(10).keys()].map((block) => `选择块 ${block}`));
-    await chooseBlock(page, 9);
-    const sectorRows = await page.locator('.memory-sector-section .sector-data > div').allInnerTexts();
-    assert.deepEqual(sectorRows.map((row) => row.split(/\s+/).slice(1).join(' ')), [
-      '00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00',
-      '00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00',
-      '尚未读取',
-      '尚未读取',
-    ]);
-    assert.match(await page.locator('.memory-sector-section .record-origin').innerText(), /来源卡号\s+ABAF45E0/);
-    assert.deepEqual(problems, []);
-    await context.close();
-  });
+      // The new card's reading of block 10 reached the workbench, not the read cache.
+      await button(page, '读卡工作台').click();
+      await page.getByRole('img', { name: '已识别卡片 DDCCBBAA' }).waitFor();
+      await page.locator('.latest-data .decode-heading').filter({ hasText: '块 / 页 10 · 16 字节' }).waitFor();
+      await button(page, '数据块').click();
+      await page.locator('.memory-map-heading').filter({ hasText: '10 / 64 已读' }).waitFor();
+      const readBlocks = await page.locator('.block-cell.has-data').evaluateAll((cells) => cells.map((cell) => cell.getAttribute('aria-label')));
+      assert.deepEqual(readBlocks, [...Array(10).keys()].map((block) => `选择块 ${block}`));
+      await chooseBlock(page, 9);
+      const sectorRows = await page.locator('.memory-sector-section .sector-data > div').allInnerTexts();
+      assert.deepEqual(sectorRows.map((row) => row.split(/\s+/).slice(1).join(' ')), [
+        '00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00',
+        '00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00',
+        '尚未读取',
+        '尚未读取',
+      ]);
+      assert.match(await page.locator('.memory-sector-section .record-origin').innerText(), /来源卡号\s+ABAF45E0/);
+      assert.deepEqual(problems, []);
+      await context.close();
+    });
+  }
 
   it('reads four pages of a page card from a start page', async () => {
     const { page, context, problems } = await openMemoryPage();
@@ -258,15 +291,24 @@ describe('the memory map in narrow windows', () => {
     await context.close();
   });
 
-  it('collapses into its toggle at 1,000 x 580 and gives the focus back after a choice', async () => {
+  it('collapses into its toggle at 1,000 x 580, keeps its read marks through the toggle and gives the focus back after a choice', async () => {
     const { page, context } = await openMemoryPage({ width: 1000, height: 580 });
     const toggle = page.locator('.memory-map-toggle');
     assert.equal(await toggle.isVisible(), true);
     assert.equal(await page.locator('.memory-map-panel').isVisible(), false);
     assert.equal(await toggle.getAttribute('aria-label'), '展开存储映射');
+    await button(page, '读取扇区').click();
+    await toastText(page, '读取完成，已读取 4 个块');
+    await idle(page);
+    await page.locator('.memory-map-progress').filter({ hasText: '4 / 64 已读' }).waitFor();
     await toggle.click();
     assert.equal(await toggle.getAttribute('aria-expanded'), 'true');
     assert.equal(await toggle.getAttribute('aria-label'), '收起存储映射');
+    // The toggle redraws the map alone; what was read stays counted and marked.
+    assert.equal(await page.locator('.memory-map-progress').innerText(), '4 / 64 已读');
+    assert.equal(await page.locator('.memory-map-heading .section-meta').textContent(), '4 / 64 已读');
+    assert.equal(await page.locator('.block-cell.has-data').count(), 4);
+    assert.match(await button(page, '选择块 1').getAttribute('title'), /· 已读取$/);
     await button(page, '选择块 9').click();
     await page.waitForFunction(() => document.activeElement?.classList.contains('memory-map-toggle'));
     assert.equal(await page.locator('.memory-map-panel').isVisible(), false);

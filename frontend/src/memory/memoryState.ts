@@ -122,11 +122,12 @@ export function fileCardData(state: MemoryState, card: CardRecord | null): Memor
 
 /**
  * Takes a new last card with block data from a snapshot (automatic block reports included),
- * except while a batch read runs, which files its own readings.
+ * except while a batch read runs, which files its own readings. Only a card newer than the last
+ * one seen is new: a snapshot taken before the last read must not bring back an older card.
  */
 export function takeSnapshotCard(state: MemoryState, snapshot: Snapshot): MemoryState {
   const card = snapshot.lastCard;
-  if (state.batchProgress !== null || card === null || card.timestamp === state.lastSeenCardTime) return state;
+  if (state.batchProgress !== null || card === null || card.timestamp <= state.lastSeenCardTime) return state;
   if (!carriesBlockData(card)) return state;
   const seen = { ...state, lastSeenCardTime: card.timestamp };
   const toPages = card.cardType === 'Ultralight' || state.memoryMode === 'pages' || card.block > lastBlock;

@@ -2,11 +2,11 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { CommandRequest, CommandResult, FramePreview, Snapshot } from '../bridge/records';
 import { commandName } from '../shared/deviceConstants';
 import { errorMessage } from '../shared/errors';
+import { autoModeRequest } from '../shell/moduleRequests';
+import { createOperationRunner } from '../shell/operationRunner';
 import { BrowserSimulator } from '../simulator/browserSimulator';
 import { createMemoryOperations, type MemoryShellAccess } from './memoryOperations';
 import { fileCardData, initialMemoryState, type MemoryState } from './memoryState';
-import { autoModeRequest } from './moduleRequests';
-import { createOperationRunner } from './operationRunner';
 
 interface Question {
   title: string;
@@ -187,6 +187,25 @@ describe('importing a block', () => {
     expect(toasts.at(-1)).toBe('块 5 已载入编辑器，尚未写入卡片');
     ops.selectBlock(6);
     expect(questions[1]).toMatchObject({ title: '放弃未写入的数据？', description: '块 5 的编辑内容尚未写入卡片。' });
+  });
+
+  const utf16 = (text: string, littleEndian: boolean) => {
+    const units = new DataView(new ArrayBuffer(2 * (text.length + 1)));
+    [0xfeff, ...Array.from(text, (char) => char.charCodeAt(0))].forEach((unit, at) => units.setUint16(2 * at, unit, littleEndian));
+    return units.buffer;
+  };
+
+  it.each([
+    ['UTF-8', new TextEncoder().encode(dump(5))],
+    ['UTF-8 with a byte-order mark', new TextEncoder().encode(`\ufeff${dump(5)}`)],
+    ['UTF-16LE with a byte-order mark', utf16(dump(5), true)],
+    ['UTF-16BE with a byte-order mark', utf16(dump(5), false)],
+  ])('reads a dump written as %s', async (_, bytes) => {
+    const { ops, toasts, state } = await openWorkspace();
+    ops.selectBlock(5);
+    await ops.importMemoryDump(new File([bytes], 'dump.json', { type: 'application/json' }));
+    expect(toasts.at(-1)).toBe('块 5 已载入编辑器，尚未写入卡片');
+    expect(state().writeArea).toEqual(Array(16).fill('41'));
   });
 
   it.each([

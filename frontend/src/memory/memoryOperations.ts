@@ -1,16 +1,18 @@
 /** The memory page's operations on the shell-held working state; no React, no bridge of its own. */
 import type { CommandRequest, CommandResult, FramePreview, Snapshot } from '../bridge/records';
-import {
-  checkDumpFileSize,
-  memoryDumpFileName,
-  memoryDumpMediaType,
-  memoryDumpText,
-  readDumpBlock,
-} from '../memory/memoryDump';
 import { Command } from '../shared/deviceConstants';
 import { errorMessage } from '../shared/errors';
 import { toHex } from '../shared/hex';
 import { requireInteger } from '../shared/integers';
+import type { RunOperation } from '../shell/operationRunner';
+import {
+  checkDumpFileSize,
+  dumpFileText,
+  memoryDumpFileName,
+  memoryDumpMediaType,
+  memoryDumpText,
+  readDumpBlock,
+} from './memoryDump';
 import {
   afterWrite,
   applyDraft,
@@ -30,7 +32,6 @@ import {
   type MemoryMode,
   type MemoryState,
 } from './memoryState';
-import type { RunOperation } from './operationRunner';
 
 type Ask = (title: string, description: string, onConfirm: () => void, details?: string, danger?: boolean) => void;
 
@@ -223,7 +224,7 @@ export function createMemoryOperations(store: MemoryStore) {
       let bytes: number[];
       try {
         checkDumpFileSize(file.size);
-        bytes = readDumpBlock(await file.text(), block);
+        bytes = readDumpBlock(dumpFileText(new Uint8Array(await file.arrayBuffer())), block);
       } catch (failure) {
         showToast(errorMessage(failure), true);
         return;

@@ -170,6 +170,7 @@ describe('snapshot intake', () => {
     ['a block above 63', initialMemoryState, card({ block: 70 }), 'page'],
     ['an S50 block in page mode', pages, card(), 'page'],
     ['a card already taken', seen, card(), 'none'],
+    ['a card older than the last one seen', seen, card({ timestamp: 999, uidHex: 'DDCCBBAA' }), 'none'],
     ['a card during a batch read', batching, card({ timestamp: 5 }), 'none'],
     ['a card number without data', initialMemoryState, card({ data: null, block: null }), 'none'],
     ['no card', initialMemoryState, null, 'none'],
