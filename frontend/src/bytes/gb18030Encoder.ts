@@ -67,7 +67,12 @@ export interface Gb18030Encoders {
 /** Reads the engine's gb18030 decoder once and answers the encoders of both encodings. */
 export function createGb18030Encoders(): Gb18030Encoders {
   const twoBytePointers = pointersByCodePoint(twoByteCount, twoByteSequence);
-  const fourBytePointers = pointersByCodePoint(fourByteBmpCount, fourByteSequence);
+  // Only gb18030 writes four-byte sequences: their table is read at the first one.
+  let fourBytePointers: Uint16Array | undefined;
+  const fourBytePointer = (codePoint: number) => {
+    fourBytePointers ??= pointersByCodePoint(fourByteBmpCount, fourByteSequence);
+    return fourBytePointers[codePoint] ?? noPointer;
+  };
 
   const refuse = (codePoint: number): never => {
     throw new TypeError(`U+${codePoint.toString(16).toUpperCase()} cannot be encoded.`);
@@ -94,7 +99,7 @@ export function createGb18030Encoders(): Gb18030Encoders {
       return;
     }
     if (gbk) refuse(codePoint);
-    const fourByte = codePoint >= 0x10000 ? supplementaryStart + codePoint - 0x10000 : fourBytePointers[codePoint] ?? noPointer;
+    const fourByte = codePoint >= 0x10000 ? supplementaryStart + codePoint - 0x10000 : fourBytePointer(codePoint);
     if (fourByte === noPointer) refuse(codePoint);
     out.push(...fourByteSequence(fourByte));
   };
