@@ -1,13 +1,12 @@
 import { fileURLToPath } from 'node:url';
 import tailwindcss from '@tailwindcss/vite';
 import { defineConfig } from 'vitest/config';
-import { gb18030Tables } from './vite-plugins/gb18030Tables';
 
 const repositoryRoot = fileURLToPath(new URL('..', import.meta.url));
 
 export default defineConfig({
   base: '/',
-  plugins: [tailwindcss(), gb18030Tables()],
+  plugins: [tailwindcss()],
   esbuild: { jsx: 'automatic' },
   // The confirmation suffixes are read from the repository's shared constants folder.
   server: { port: 1420, strictPort: true, fs: { allow: [repositoryRoot] } },

@@ -1,13 +1,12 @@
 import { ArrowDownToLine, Check, CircleAlert, Eraser } from 'lucide-react';
-import { useEffect, useId, useMemo, useRef, useState } from 'react';
+import { useEffect, useId, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { useLanguage } from '../i18n/language';
 import { errorMessage } from '../shared/errors';
 import { toHex } from '../shared/hex';
 import { ByteGrid } from './ByteGrid';
 import { withoutTrailingNul } from './byteReadings';
 import { codecFormats, decodeBytes, encodeText, isTextFormat, packBlock, type CodecFormat, type PackedBlock } from './codec';
-import { formatsAwaitCoders } from './useLegacyCoders';
-import { loadLegacyCoders } from './textEncodings';
+import { awaitsLegacyCoders, loadLegacyCoders } from './textEncodings';
 
 export interface ByteComposerProps {
   initialData?: readonly number[];
@@ -23,10 +22,16 @@ interface ComposerState {
   text: string;
   applied: boolean;
   switchError: string;
+  /** The format chosen while its encoder still loads; the text is converted into it once it is there. */
+  pending: CodecFormat | null;
 }
 
 function freshState(hexText: string): ComposerState {
-  return { format: 'hex', text: hexText, applied: false, switchError: '' };
+  return { format: 'hex', text: hexText, applied: false, switchError: '', pending: null };
+}
+
+function awaitsEncoder(format: CodecFormat): boolean {
+  return format !== 'hex' && format !== 'base64' && format !== 'ascii' && awaitsLegacyCoders(format);
 }
 
 /** The text of one format rewritten in another, through the bytes when a byte notation is involved. */
@@ -51,6 +56,9 @@ export function ByteComposer({ initialData, disabled = false, applyLabel = '应�
   const initialHex = toHex(initialData ?? []);
   const [followedHex, setFollowedHex] = useState(initialHex);
   const [state, setState] = useState(() => freshState(initialHex));
+  // The state as it stands, for the conversion that runs when the encoders arrive.
+  const latest = useRef(state);
+  const mounted = useRef(false);
   const reportDirty = useRef(onDirtyChange);
   reportDirty.current = onDirtyChange;
 
@@ -58,6 +66,15 @@ export function ByteComposer({ initialData, disabled = false, applyLabel = '应�
     setFollowedHex(initialHex);
     setState(freshState(initialHex));
   }
+  useLayoutEffect(() => {
+    latest.current = state;
+  });
+  useEffect(() => {
+    mounted.current = true;
+    return () => {
+      mounted.current = false;
+    };
+  }, []);
   useEffect(() => {
     reportDirty.current?.(false);
   }, [initialHex]);
@@ -66,37 +83,48 @@ export function ByteComposer({ initialData, disabled = false, applyLabel = '应�
   const error = state.switchError !== '' ? state.switchError : typeof packed === 'string' ? packed : '';
   const block = typeof packed === 'string' ? null : packed;
 
-  const update = (next: ComposerState, dirty: boolean) => {
-    setState(next);
-    reportDirty.current?.(dirty);
+  const update = (change: Partial<ComposerState>, dirty?: boolean) => {
+    latest.current = { ...latest.current, ...change };
+    setState(latest.current);
+    if (dirty !== undefined) reportDirty.current?.(dirty);
   };
 
   const switchFormat = (next: CodecFormat) => {
-    let text: string;
+    const { text, format } = latest.current;
+    let converted: string;
     try {
-      text = convertText(state.text, state.format, next);
+      converted = convertText(text, format, next);
     } catch (failure) {
-      setState({ ...state, switchError: errorMessage(failure) });
+      update({ switchError: errorMessage(failure), pending: null });
       return;
     }
-    update({ format: next, text, applied: false, switchError: '' }, true);
+    update({ format: next, text: converted, applied: false, switchError: '', pending: null }, true);
+  };
+
+  const whenCodersArrive = (next: CodecFormat, arrived: () => void) => {
+    if (mounted.current && latest.current.pending === next) arrived();
   };
 
   const chooseFormat = (next: CodecFormat) => {
-    if (!formatsAwaitCoders([next], 'encode') && !formatsAwaitCoders([next], 'decode')) {
+    if (next === latest.current.format) {
+      update({ pending: null });
+      return;
+    }
+    if (!awaitsEncoder(next)) {
       switchFormat(next);
       return;
     }
+    update({ pending: next });
     loadLegacyCoders().then(
-      () => switchFormat(next),
-      (failure: unknown) => setState((current) => ({ ...current, switchError: errorMessage(failure) })),
+      () => whenCodersArrive(next, () => switchFormat(next)),
+      (failure: unknown) => whenCodersArrive(next, () => update({ switchError: errorMessage(failure), pending: null })),
     );
   };
 
   const apply = () => {
     if (!block) return;
     onApply([...block.bytes]);
-    update({ ...state, applied: true }, false);
+    update({ applied: true }, false);
   };
 
   const byteNotation = !isTextFormat(state.format);
@@ -106,21 +134,21 @@ export function ByteComposer({ initialData, disabled = false, applyLabel = '应�
       <div className="byte-toolbar">
         <label>
           <span>{t('输入编码')}</span>
-          <select className="select select-sm byte-encoding-select" aria-label={t('写入内容编码')} value={state.format}
+          <select className="select select-sm byte-encoding-select" aria-label={t('写入内容编码')} value={state.pending ?? state.format}
             disabled={disabled} onChange={(event) => chooseFormat(event.target.value as CodecFormat)}>
             {codecFormats.map(({ value, label }) => <option key={value} value={value}>{label}</option>)}
           </select>
         </label>
         <button type="button" className="btn btn-ghost btn-square btn-sm icon-button" aria-label={t('清空转换内容')}
           title={t('清空转换内容')} disabled={disabled || state.text === ''}
-          onClick={() => update({ ...state, text: '', applied: false, switchError: '' }, true)}>
+          onClick={() => update({ text: '', applied: false, switchError: '' }, true)}>
           <Eraser size={16} aria-hidden="true" />
         </button>
       </div>
       <label className="byte-input-label" htmlFor={inputId}>{t('转换内容')}</label>
       <textarea id={inputId} className={byteNotation ? 'textarea mono' : 'textarea'} rows={3} spellCheck={false}
         value={state.text} disabled={disabled} aria-invalid={error !== '' || undefined}
-        onChange={(event) => update({ ...state, text: event.target.value, applied: false, switchError: '' }, true)} />
+        onChange={(event) => update({ text: event.target.value, applied: false, switchError: '' }, true)} />
       <p className={error !== '' ? 'byte-composer-status byte-composer-error' : 'byte-composer-status'} role="status" aria-live="polite">
         {error !== '' ? (
           <>
@@ -147,7 +175,7 @@ export function ByteComposer({ initialData, disabled = false, applyLabel = '应�
           )}
         </span>
         <button type="button" className="btn btn-primary btn-sm" onClick={apply}
-          disabled={disabled || error !== '' || !block || block.payloadLength === 0}>
+          disabled={disabled || state.pending !== null || error !== '' || !block || block.payloadLength === 0}>
           <ArrowDownToLine size={16} aria-hidden="true" />
           {t(applyLabel)}
         </button>

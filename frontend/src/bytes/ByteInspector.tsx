@@ -3,7 +3,6 @@ import { useEffect, useMemo, useState } from 'react';
 import { useLanguage } from '../i18n/language';
 import { codecFormats, type CodecFormat } from './codec';
 import { readBytes, withFormat, type ByteReading } from './byteReadings';
-import { formatsAwaitCoders, useLegacyCoders } from './useLegacyCoders';
 
 export interface ByteInspectorProps {
   data: readonly number[];
@@ -50,11 +49,9 @@ export function ByteInspector({ data }: ByteInspectorProps) {
   const [hideTrailingNul, setHideTrailingNul] = useState(true);
   const [copiedFormat, setCopiedFormat] = useState<CodecFormat | null>(null);
   const [copyError, setCopyError] = useState('');
-  const codersReady = useLegacyCoders(formatsAwaitCoders(formats, 'decode'));
-
   const readings = useMemo(
-    () => (codersReady ? formats.map((format) => readBytes(data, format, hideTrailingNul)) : []),
-    [data, formats, hideTrailingNul, codersReady],
+    () => formats.map((format) => readBytes(data, format, hideTrailingNul)),
+    [data, formats, hideTrailingNul],
   );
 
   useEffect(() => {

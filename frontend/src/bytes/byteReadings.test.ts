@@ -1,10 +1,6 @@
-import { beforeAll, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import { codecFormats, type CodecFormat } from './codec';
 import { readBytes, withFormat, withoutTrailingNul } from './byteReadings';
-import { loadLegacyCoders } from './textEncodings';
-
-beforeAll(loadLegacyCoders);
-
 const order = codecFormats.map(({ value }) => value);
 
 describe('readBytes', () => {
@@ -30,7 +26,11 @@ describe('withFormat and withoutTrailingNul', () => {
     expect(withFormat(chosen, added, order)).toEqual(result);
   });
 
-  it('removes only trailing NUL characters', () => {
-    expect(withoutTrailingNul('\0A\0B\0\0')).toEqual(['\0A\0B', 2]);
+  it.each<[string, string, string, number]>([
+    ['NUL characters inside the text', '\0A\0B\0\0', '\0A\0B', 2],
+    ['a text of NUL characters only', '\0\0\0', '', 3],
+    ['300,000 NUL characters before a letter', `${'\0'.repeat(300_000)}A`, `${'\0'.repeat(300_000)}A`, 0],
+  ])('removes only the trailing NUL characters of %s', (_, text, kept, count) => {
+    expect(withoutTrailingNul(text)).toEqual([kept, count]);
   });
 });

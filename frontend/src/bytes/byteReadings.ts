@@ -9,8 +9,9 @@ export type ByteReading =
 
 /** The text without its trailing NUL characters, and how many there were. */
 export function withoutTrailingNul(text: string): [string, number] {
-  const kept = text.replace(/\0+$/, '');
-  return [kept, text.length - kept.length];
+  let end = text.length;
+  while (end > 0 && text.charCodeAt(end - 1) === 0) end -= 1;
+  return [text.slice(0, end), text.length - end];
 }
 
 export function readBytes(data: readonly number[], format: CodecFormat, hideTrailingNul: boolean): ByteReading {

@@ -103,6 +103,24 @@ describe('encodeText', () => {
     expect(() => encodeText(text, format)).toThrow(new Error(message));
   });
 
+  it.each<[string, number[]]>([
+    ['U+0085 (next line)', [0x85]],
+    ['U+00A0, U+1680 and U+2000 to U+200A', [0xa0, 0x1680, 0x2000, 0x2005, 0x200a]],
+    ['U+2028, U+2029, U+202F, U+205F and U+3000', [0x2028, 0x2029, 0x202f, 0x205f, 0x3000]],
+    ['tab, line feed, vertical tab, form feed and carriage return', [0x09, 0x0a, 0x0b, 0x0c, 0x0d]],
+  ])('removes the white space %s from HEX and Base64', (_, codePoints) => {
+    const space = String.fromCodePoint(...codePoints);
+    expect(encodeText(`E0${space}45 ${space}AF`, 'hex')).toEqual([0xe0, 0x45, 0xaf]);
+    expect(encodeText(`QU${space}JD${space}`, 'base64')).toEqual([0x41, 0x42, 0x43]);
+  });
+
+  it('keeps U+FEFF and U+200B, which are not white space, and refuses them in HEX and Base64', () => {
+    for (const notSpace of ['\ufeff', '\u200b']) {
+      expect(() => encodeText(`E0${notSpace}45`, 'hex')).toThrow(new Error(hexMessage));
+      expect(() => encodeText(`QUJD${notSpace}`, 'base64')).toThrow(new Error(base64Shape));
+    }
+  });
+
   it.each(textFormats)('refuses unpaired surrogates in %s', (format) => {
     for (const text of ['A\ud83d', '\ud83dA', '\ude00A', 'A\ude00\ud83d']) {
       expect(() => encodeText(text, format)).toThrow(new Error(surrogateMessage));
@@ -117,6 +135,23 @@ describe('encodeText', () => {
     const text = format === 'gbk' ? 'RX-20 读卡 €' : `\ufeffRX-20 读卡 € ${fourByteCharacter}`;
     expect(decodeBytes(encodeText(text, format), format)).toBe(text);
   });
+});
+
+// Long texts take their time on a busy machine: these cases get a generous time-out.
+describe('long data', () => {
+  const slow = 30_000;
+  const bytes = Array.from({ length: 300_000 }, (_, index) => (index * 7) % 128);
+  const hexText = decodeBytes(bytes, 'hex');
+
+  it.each<CodecFormat>(['base64', 'ascii'])('converts 300,000 bytes from HEX into %s and back', (format) => {
+    const text = decodeBytes(encodeText(hexText, 'hex'), format);
+    expect(text).toHaveLength(format === 'base64' ? 400_000 : 300_000);
+    expect(decodeBytes(encodeText(text, format), 'hex')).toBe(hexText);
+  }, slow);
+
+  it('refuses them for one block with the over-length message', () => {
+    expect(() => packBlock(decodeBytes(bytes, 'base64'), 'base64')).toThrow(new Error('编码后为 300000 字节，超过单块 16 字节，请缩短内容'));
+  }, slow);
 });
 
 describe('packBlock', () => {

@@ -1,5 +1,5 @@
 // The block codec: strict conversions between block bytes and texts in eight formats.
-import { parseHexBytes, toHex } from '../shared/hex';
+import { toHex } from '../shared/hex';
 import { decodeStrictly, encodeStrictly, type TextEncodingFormat } from './textEncodings';
 
 export type CodecFormat = 'hex' | TextEncodingFormat | 'ascii' | 'base64';
@@ -25,6 +25,11 @@ export interface PackedBlock {
 export const blockSize = 16;
 
 const canonicalBase64Shape = /^(?:[A-Za-z0-9+/]{4})*(?:[A-Za-z0-9+/]{2}==|[A-Za-z0-9+/]{3}=)?$/;
+const hexDigits = /^[0-9a-fA-F]*$/;
+// Unicode's White_Space property: unlike the script's \s it takes U+0085 and leaves U+FEFF.
+const whiteSpace = /\p{White_Space}+/gu;
+// Bytes turned into characters per call, well below every engine's limit on arguments.
+const charactersPerCall = 0x2000;
 
 function fail(message: string): never {
   throw new Error(message);
@@ -58,12 +63,25 @@ export function checkSurrogates(text: string): void {
   }
 }
 
+function withoutWhiteSpace(text: string): string {
+  return text.replace(whiteSpace, '');
+}
+
+/** Each byte as the character of the same code. */
+function byteCharacters(bytes: readonly number[]): string {
+  let characters = '';
+  for (let start = 0; start < bytes.length; start += charactersPerCall) {
+    characters += String.fromCharCode(...bytes.slice(start, start + charactersPerCall));
+  }
+  return characters;
+}
+
 function bytesToBase64(bytes: readonly number[]): string {
-  return btoa(String.fromCharCode(...bytes));
+  return btoa(byteCharacters(bytes));
 }
 
 function base64ToBytes(text: string): number[] {
-  const cleaned = text.replace(/\s+/g, '');
+  const cleaned = withoutWhiteSpace(text);
   if (!canonicalBase64Shape.test(cleaned)) fail('Base64 格式无效，请检查字符和末尾的 = 填充');
   const bytes = Array.from(atob(cleaned), (character) => character.charCodeAt(0));
   if (bytesToBase64(bytes) !== cleaned) fail('Base64 填充位无效，请使用标准 Base64 数据');
@@ -71,16 +89,16 @@ function base64ToBytes(text: string): number[] {
 }
 
 function hexToBytes(text: string): number[] {
-  try {
-    return parseHexBytes(text);
-  } catch {
-    return fail('HEX 必须为完整的两位十六进制字节，可用空格分隔');
-  }
+  const digits = withoutWhiteSpace(text);
+  if (digits.length % 2 !== 0 || !hexDigits.test(digits)) fail('HEX 必须为完整的两位十六进制字节，可用空格分隔');
+  const bytes = new Array<number>(digits.length / 2);
+  for (let index = 0; index < bytes.length; index += 1) bytes[index] = Number.parseInt(digits.slice(index * 2, index * 2 + 2), 16);
+  return bytes;
 }
 
 function decodeAscii(bytes: readonly number[]): string {
   if (bytes.some((byte) => byte > 0x7f)) fail('包含超出 ASCII 范围（00-7F）的字节');
-  return String.fromCharCode(...bytes);
+  return byteCharacters(bytes);
 }
 
 function encodeAscii(text: string): number[] {

@@ -1,16 +1,28 @@
-// Loaded on first need: the text-encoding library's coders with the GB18030 tables they read.
-import { gb18030, gb18030Ranges } from 'virtual:gb18030-tables';
-import { TextDecoder as LibraryDecoder, TextEncoder as LibraryEncoder } from '@zxing/text-encoding';
+// Loaded on first need: the encoders beyond UTF-8. GBK and GB18030 take their tables from the engine's
+// own gb18030 decoder; UTF-16 writes each code unit in the named byte order.
+import { createGb18030Encoders } from './gb18030Encoder';
 
-// The library looks its tables up on this global at the first GBK or GB18030 character.
-Object.assign(globalThis, { TextEncodingIndexes: { encodingIndexes: { gb18030, 'gb18030-ranges': gb18030Ranges } } });
+export type LegacyEncoding = 'gbk' | 'gb18030' | 'utf-16le' | 'utf-16be';
 
-/** Encodes a text strictly: a character that the encoding cannot represent throws. */
-export function encodeStrictly(text: string, label: string): Uint8Array {
-  return new LibraryEncoder(label, { NONSTANDARD_allowLegacyEncoding: true, fatal: true }).encode(text);
+const gb18030Encoders = createGb18030Encoders();
+
+function encodeUtf16(text: string, littleEndian: boolean): Uint8Array {
+  const bytes = new Uint8Array(text.length * 2);
+  const view = new DataView(bytes.buffer);
+  for (let index = 0; index < text.length; index += 1) view.setUint16(index * 2, text.charCodeAt(index), littleEndian);
+  return bytes;
 }
 
-/** A fatal decoder that keeps a leading byte order mark. */
-export function strictDecoder(label: string): { decode(bytes: Uint8Array): string } {
-  return new LibraryDecoder(label, { fatal: true, ignoreBOM: true });
+/** Encodes a text free of unpaired surrogates; a character that the encoding cannot represent throws a TypeError. */
+export function encodeStrictly(text: string, encoding: LegacyEncoding): Uint8Array {
+  switch (encoding) {
+    case 'gbk':
+      return gb18030Encoders.encode(text, true);
+    case 'gb18030':
+      return gb18030Encoders.encode(text, false);
+    case 'utf-16le':
+      return encodeUtf16(text, true);
+    case 'utf-16be':
+      return encodeUtf16(text, false);
+  }
 }

@@ -1,7 +1,8 @@
-// The five text encodings: the web view's own strict decoders where it has them, UTF-8 through its
-// own encoder, and the text-encoding library (loaded on first need) for everything else.
+// The five text encodings: the web view's own strict decoders for all of them, its own encoder for UTF-8,
+// and the encoders of `legacyCoders` (loaded on first need) for the other four.
+import type { LegacyEncoding } from './legacyCoders';
 
-export type TextEncodingFormat = 'utf-8' | 'gbk' | 'gb18030' | 'utf-16le' | 'utf-16be';
+export type TextEncodingFormat = 'utf-8' | LegacyEncoding;
 
 type LegacyCoders = typeof import('./legacyCoders');
 
@@ -13,48 +14,44 @@ function decoderLabel(format: TextEncodingFormat): string {
   return format === 'gbk' ? 'gb18030' : format;
 }
 
-function createNativeDecoder(format: TextEncodingFormat): TextDecoder | undefined {
-  try {
-    return new TextDecoder(decoderLabel(format), { fatal: true, ignoreBOM: true });
-  } catch {
-    return undefined;
+const decoders = new Map<TextEncodingFormat, TextDecoder>();
+
+function strictDecoder(format: TextEncodingFormat): TextDecoder {
+  let decoder = decoders.get(format);
+  if (!decoder) {
+    decoder = new TextDecoder(decoderLabel(format), { fatal: true, ignoreBOM: true });
+    decoders.set(format, decoder);
   }
+  return decoder;
 }
 
-const nativeDecoders = new Map<TextEncodingFormat, TextDecoder | undefined>();
-
-function nativeDecoder(format: TextEncodingFormat): TextDecoder | undefined {
-  if (!nativeDecoders.has(format)) nativeDecoders.set(format, createNativeDecoder(format));
-  return nativeDecoders.get(format);
-}
-
-/** Loads the library's coders and tables; resolves at once when they are already there. */
+/** Loads the encoders beyond UTF-8; resolves at once when they are already there. */
 export function loadLegacyCoders(): Promise<void> {
-  legacyLoad ??= import('./legacyCoders').then((coders) => {
-    legacyCoders = coders;
-  });
+  legacyLoad ??= import('./legacyCoders').then(
+    (coders) => {
+      legacyCoders = coders;
+    },
+    (failure: unknown) => {
+      legacyLoad = undefined;
+      throw failure;
+    },
+  );
   return legacyLoad;
 }
 
-/** Whether decoding (or encoding) this encoding still waits for `loadLegacyCoders`. */
-export function awaitsLegacyCoders(format: TextEncodingFormat, direction: 'decode' | 'encode'): boolean {
-  if (legacyCoders) return false;
-  return direction === 'decode' ? nativeDecoder(format) === undefined : format !== 'utf-8';
+/** Whether encoding into this encoding still waits for `loadLegacyCoders`. */
+export function awaitsLegacyCoders(format: TextEncodingFormat): boolean {
+  return format !== 'utf-8' && legacyCoders === undefined;
 }
 
-function loadedCoders(format: TextEncodingFormat): LegacyCoders {
-  if (!legacyCoders) throw new Error(`The ${format} coder is used before loadLegacyCoders has finished`);
-  return legacyCoders;
-}
-
-/** Decodes strictly, keeping a leading byte order mark; invalid bytes throw. */
+/** Decodes strictly, keeping a leading byte order mark; invalid bytes throw a TypeError. */
 export function decodeStrictly(bytes: Uint8Array, format: TextEncodingFormat): string {
-  const decoder = nativeDecoder(format) ?? loadedCoders(format).strictDecoder(decoderLabel(format));
-  return decoder.decode(bytes);
+  return strictDecoder(format).decode(bytes);
 }
 
-/** Encodes a text free of unpaired surrogates; a character the encoding cannot represent throws. */
+/** Encodes a text free of unpaired surrogates; a character the encoding cannot represent throws a TypeError. */
 export function encodeStrictly(text: string, format: TextEncodingFormat): Uint8Array {
   if (format === 'utf-8') return new TextEncoder().encode(text);
-  return loadedCoders(format).encodeStrictly(text, format);
+  if (!legacyCoders) throw new Error(`The ${format} encoder is used before loadLegacyCoders has finished.`);
+  return legacyCoders.encodeStrictly(text, format);
 }

@@ -71,6 +71,72 @@ describe('ByteComposer', () => {
   });
 });
 
+describe('ByteComposer while its encoders load', () => {
+  it('shows the chosen format at once, keeps what is typed meanwhile and converts it when they arrive', async () => {
+    const { page, context, problems } = await harness.openPage();
+    let release;
+    const held = new Promise((resolve) => {
+      release = resolve;
+    });
+    let requested = false;
+    await page.route('**/legacyCoders-*.js', async (route) => {
+      requested = true;
+      await held;
+      await route.continue();
+    });
+    const composer = page.locator('.byte-composer');
+    const format = composer.getByLabel('写入内容编码');
+    const text = composer.getByRole('textbox', { name: '转换内容' });
+    const apply = composer.getByRole('button', { name: '应用到写入区' });
+    const preview = () => composer.locator('.byte-grid .byte-cell:not(.byte-padding) .mono').allInnerTexts();
+
+    await text.fill('A6 D9');
+    await format.selectOption('gb18030');
+    await eventually(async () => assert.equal(requested, true));
+    assert.equal(await format.inputValue(), 'gb18030');
+    await text.fill('A6 D9 FE 59');
+    assert.equal(await apply.isDisabled(), true);
+    release();
+
+    // The two sequences that GB18030-2022 gave to U+FE10 and U+9FB4 stay two bytes each, both ways.
+    await eventually(async () => assert.equal(await text.inputValue(), '\ufe10\u9fb4'));
+    assert.equal(await format.inputValue(), 'gb18030');
+    assert.deepEqual(await preview(), ['A6', 'D9', 'FE', '59']);
+    assert.equal(await apply.isDisabled(), false);
+    await format.selectOption('gbk');
+    assert.deepEqual(await preview(), ['A6', 'D9', 'FE', '59']);
+    await format.selectOption('hex');
+    assert.equal(await text.inputValue(), 'A6 D9 FE 59');
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
+  it('keeps the typed text and the old format when the text cannot be converted once they arrive', async () => {
+    const { page, context, problems } = await harness.openPage();
+    let release;
+    const held = new Promise((resolve) => {
+      release = resolve;
+    });
+    await page.route('**/legacyCoders-*.js', async (route) => {
+      await held;
+      await route.continue();
+    });
+    const composer = page.locator('.byte-composer');
+    const format = composer.getByLabel('写入内容编码');
+    const text = composer.getByRole('textbox', { name: '转换内容' });
+
+    await format.selectOption('utf-16le');
+    await text.fill('读卡');
+    assert.equal(await format.inputValue(), 'utf-16le');
+    release();
+    await eventually(async () => assert.equal(await format.inputValue(), 'hex'));
+    assert.equal(await text.inputValue(), '读卡');
+    assert.equal(await composer.locator('.byte-composer-status').innerText(), 'HEX 必须为完整的两位十六进制字节，可用空格分隔');
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+});
+
 describe('ByteInspector', () => {
   it('keeps the formats in their fixed order and shows a failed decoding on its own line', async () => {
     const { page, context, problems } = await harness.openPage();
