@@ -11,7 +11,9 @@ program still running then: a note for failure messages only, since the module m
 With --product-mode 1 it is a module of the second product: its settings carry the start-up timing,
 product mode 1, the initial duty and the motor direction; it accepts every setting command, keeps
 what it was sent, and prints each request with the request frame's bytes as received.
-Usage: fake_module.py [--product-mode 1] [card UID as 8 hex digits]
+With --swap-at BLOCK UID another card takes the first one's place for the read of that block and
+every answer after it, as when a technician swaps cards during a whole-card read.
+Usage: fake_module.py [--product-mode 1] [--swap-at BLOCK UID] [card UID as 8 hex digits]
 """
 import os
 import select
@@ -125,6 +127,10 @@ def main():
     if arguments[:2] == ["--product-mode", "1"]:
         second_product = SecondProduct()
         arguments = arguments[2:]
+    swap = None
+    if arguments[:1] == ["--swap-at"]:
+        swap = (int(arguments[1]), bytes.fromhex(arguments[2]))
+        arguments = arguments[3:]
     card = bytes.fromhex(arguments[0]) if arguments else None
     master, slave = os.openpty()
     print(os.ttyname(slave), flush=True)
@@ -163,6 +169,8 @@ def main():
             elif command == READ_CARD_NUMBER and card is not None:
                 os.write(master, frame(address, command | 0x80, card_payload(card)))
             elif command == READ_DATA_BLOCK and card is not None and parameters:
+                if swap is not None and parameters[0] == swap[0]:
+                    card, swap = swap[1], None
                 os.write(master, frame(address, command | 0x80, card_payload(card) + block_image(parameters[0])))
             elif second_product is not None and (answer := second_product.answer(command, parameters)) is not None:
                 reply_from = parameters[0] if command == SET_ADDRESS else address

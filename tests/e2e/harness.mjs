@@ -75,9 +75,13 @@ export const shellCall = (session, name, ...args) =>
 // The fake reader module of fake_module.py on a new pseudo-terminal. `port` is the terminal's
 // path; `next(what)` is the next line the module prints (a request it answered, the hang-up);
 // `watch(pid)` tells it the program whose end it records; `stop()` ends it. With `productMode: 1`
-// it is a second-product module that prints each request's frame bytes after its code.
-export async function startModule({ card, productMode } = {}) {
-  const options = productMode === 1 ? ['--product-mode', '1'] : [];
+// it is a second-product module that prints each request's frame bytes after its code; with
+// `swapAt: { block, card }` another card answers from the read of that block on.
+export async function startModule({ card, productMode, swapAt } = {}) {
+  const options = [
+    ...(productMode === 1 ? ['--product-mode', '1'] : []),
+    ...(swapAt ? ['--swap-at', String(swapAt.block), swapAt.card] : []),
+  ];
   const child = spawnGroup('python3', [path.join(here, 'fake_module.py'), ...options, ...(card ? [card] : [])], {
     stdio: ['pipe', 'pipe', 'inherit'],
   });

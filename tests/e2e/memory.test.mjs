@@ -1,5 +1,5 @@
-// The memory page in the real window: a whole-card read from a module on a pseudo-terminal, and the
-// memory dump offered as a download that lands in the Downloads folder.
+// The memory page in the real window: a whole-card read from a module on a pseudo-terminal, one that
+// another card ends, and the memory dump offered as a download that lands in the Downloads folder.
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync, readdirSync } from 'node:fs';
 import path from 'node:path';
@@ -16,13 +16,14 @@ describe('the memory page in the window', () => {
   let module;
   let session;
 
+  const config = (port) => ({ port, baudRate: 115200, address: 0, timeoutMs: 1500, simulation: false, simulationProductMode: 0, profile: 'current' });
+
   before(async () => {
     module = await startModule({ card });
     program = await openProgram();
     ({ session } = program);
     module.watch(program.pid);
-    const config = { port: module.port, baudRate: 115200, address: 0, timeoutMs: 1500, simulation: false, simulationProductMode: 0, profile: 'current' };
-    await invoke(session, 'connect_device', { config });
+    await invoke(session, 'connect_device', { config: config(module.port) });
     assert.equal(await module.next('the settings request'), 'request 0x31');
   });
 
@@ -68,6 +69,33 @@ describe('the memory page in the window', () => {
     for (const entry of dump.blocks) {
       assert.deepEqual(entry.data, blockImage(entry.block), `block ${entry.block}`);
       assert.equal(entry.uid, littleEndianUid);
+    }
+  });
+
+  it('ends a whole-card read when another card answers at block 10, keeping blocks 0 to 9 of the first card', async () => {
+    const { button, press, showPage, toast, waitForText } = pageControls(session);
+    // Through the window's bridge the snapshots come a little after the reads they follow.
+    const swapping = await startModule({ card: '0BADF00D', swapAt: { block: 10, card: 'C0FFEE01' } });
+    try {
+      swapping.watch(program.pid);
+      await invoke(session, 'disconnect_device');
+      await invoke(session, 'connect_device', { config: config(swapping.port) });
+      assert.equal(await swapping.next('the settings request'), 'request 0x31');
+      await showPage('数据块');
+      await press(button('读取整卡'), 'the whole-card read');
+      await toast('检测到卡片变更，批量读取已停止');
+      // Once the workbench shows the new card, the page has taken in a snapshot after the batch.
+      await showPage('读卡工作台');
+      await until(async () => (await session.find('//*[@role="img" and @aria-label="已识别卡片 01EEFFC0"]')) !== null,
+        'the new card on the workbench');
+      await showPage('数据块');
+      await waitForText('//*[contains(@class, "memory-map-heading")]//span', '10 / 64 已读', 'the read count');
+      const marked = await session.execute(
+        'return [...document.querySelectorAll(".block-cell.has-data")].map((cell) => cell.getAttribute("aria-label"))');
+      assert.deepEqual(marked, [...Array(10).keys()].map((block) => `选择块 ${block}`));
+    } finally {
+      await invoke(session, 'disconnect_device');
+      await swapping.stop();
     }
   });
 });

@@ -15,9 +15,17 @@ export function pageControls(session) {
       return element && !(await session.property(element, 'disabled')) && element;
     }, what);
 
+  // The element's text, or null while there is none. An element that the page replaced between
+  // the look-up and the read (a toast that the next one took the place of) counts as not there yet.
   const shownText = async (xpath) => {
     const element = await session.find(xpath);
-    return element ? session.text(element) : null;
+    if (!element) return null;
+    try {
+      return await session.text(element);
+    } catch (error) {
+      if (error.webdriver?.error === 'stale element reference') return null;
+      throw error;
+    }
   };
 
   // Waits until the element shows `expected` (a string or a RegExp) and returns the text.

@@ -112,12 +112,13 @@ export class Session {
     return this.command('POST', '/execute/async', { script, args });
   }
 
-  // The first element that an XPath expression matches, or null while there is none.
+  // The first element that an XPath expression matches, or null while there is none (also when the
+  // page removed the match while the driver was taking hold of it).
   async find(xpath) {
     try {
       return (await this.command('POST', '/element', { using: 'xpath', value: xpath }))[elementKey];
     } catch (error) {
-      if (error.webdriver?.error === 'no such element') return null;
+      if (['no such element', 'stale element reference'].includes(error.webdriver?.error)) return null;
       throw error;
     }
   }
