@@ -385,11 +385,24 @@ describe('log export dialog', () => {
   });
 
   it('saves as a browser download whose file is the export text, outside the desktop shell', async () => {
-    const { page, context, problems } = await harness.openPage();
+    const { page, context, problems } = await harness.openPage({
+      // Where each clicked link stood when it was clicked, and whether it is still in the document.
+      initScript: () => {
+        const clicked = [];
+        window.__clickedLinks = () => clicked.map(({ link, parent }) => ({ parent, connected: link.isConnected }));
+        const click = HTMLAnchorElement.prototype.click;
+        HTMLAnchorElement.prototype.click = function recordedClick() {
+          clicked.push({ link: this, parent: this.parentNode === document.body ? 'body' : String(this.parentNode) });
+          return click.call(this);
+        };
+      },
+    });
     await connect(page);
     await openLogsPage(page);
     await eventually(async () => assert.equal((await rows(page).count()) >= 3, true));
     await button(page, '导出筛选日志').click();
+    assert.equal(await dialog(page).getAttribute('aria-labelledby'), 'log-export-title');
+    assert.equal(await page.getByRole('dialog', { name: '导出通信日志' }).count(), 1);
     assert.equal(await page.locator('.log-export-location strong').innerText(), '浏览器设置的下载目录');
     const preview = await page.locator('.log-export-preview pre').innerText();
     const count = Number((await page.locator('.log-export-heading p').innerText()).split(' ')[0]);
@@ -405,6 +418,8 @@ describe('log export dialog', () => {
     assert.equal(text.split('\r\n').filter((line) => line.startsWith('[')).length, count);
     await page.locator('.log-export-success', { hasText: '已交给浏览器下载' }).waitFor();
     assert.match(await page.locator('.log-export-success').innerText(), /浏览器导出\.log/);
+    assert.deepEqual(await page.evaluate(() => window.__clickedLinks()), [{ parent: 'body', connected: false }],
+      'the download link was clicked in the document body and removed');
     await button(page, '完成').click();
     await dialog(page).waitFor({ state: 'detached' });
     assert.deepEqual(problems, []);
