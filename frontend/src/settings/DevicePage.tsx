@@ -10,7 +10,7 @@ import { gainDecibels } from '../shared/deviceConstants';
 import { toHex } from '../shared/hex';
 import { requireInteger } from '../shared/integers';
 import { addressRequest, readSettingsRequest } from '../shell/moduleRequests';
-import type { SettingDrafts } from '../shell/settingDrafts';
+import type { SettingDrafts } from './settingDrafts';
 import type { ShellServices } from '../shell/shellServices';
 import { GainSlider } from './GainSlider';
 import { autoModeDetails, autoModeNames, autoModeTag, notSynced, otherModeText, resetText, savedValues } from './savedConfiguration';

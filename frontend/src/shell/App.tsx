@@ -28,15 +28,15 @@ import { createOperationRunner } from './operationRunner';
 import { pageAreaClass, pageLabel, pageNumber, type PageId } from './pages';
 import { pageTable } from './pageTable';
 import { productFaceOf, type ProductFace } from './productFace';
-import { initialSettingDrafts, modeDraftOf, type SettingDrafts } from './settingDrafts';
+import { initialSettingDrafts, modeDraftOf, type SettingDrafts } from '../settings/settingDrafts';
 import type { ShellServices } from './shellServices';
 import { Sidebar } from './Sidebar';
 import { startSnapshotPolling } from './snapshotPolling';
 import { shareUnchanged } from './snapshotSharing';
 import { Toast, type ToastMessage } from './Toast';
 import { TopBar } from './TopBar';
-import { useKeyInputs } from './useKeyInputs';
-import { useLogsView } from './useLogsView';
+import { useKeyInputs } from '../settings/useKeyInputs';
+import { useLogsView } from '../logs/useLogsView';
 import { useMemoryWorkspace } from './useMemoryWorkspace';
 
 const toastLifeMs = 4200;

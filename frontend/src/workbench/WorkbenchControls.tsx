@@ -7,7 +7,7 @@ import { useLanguage } from '../i18n/language';
 import { autoModeNames, otherModeText } from '../settings/savedConfiguration';
 import { gainDecibels } from '../shared/deviceConstants';
 import type { ProductFace } from '../shell/productFace';
-import type { SettingDrafts } from '../shell/settingDrafts';
+import type { SettingDrafts } from '../settings/settingDrafts';
 import { savedModeName } from './workbenchView';
 
 export interface WorkbenchControlsProps {
