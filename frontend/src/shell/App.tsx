@@ -22,6 +22,7 @@ import { commandName, emptySnapshot } from '../shared/deviceConstants';
 import { downloadFile } from '../shared/download';
 import { errorMessage } from '../shared/errors';
 import { createAutoReportDetector } from './autoReports';
+import { showDownloadNotices } from './downloadNotices';
 import { nextLatestBlock } from './memoryState';
 import { autoModeRequest, gainRequest, resetTimeRequest } from './moduleRequests';
 import { createOperationRunner } from './operationRunner';
@@ -173,6 +174,8 @@ export function App() {
       stop();
     };
   }, [acceptSnapshot]);
+
+  useEffect(() => showDownloadNotices(showToast), [showToast]);
 
   useEffect(() => {
     const onUnhandled = (event: PromiseRejectionEvent) => {
