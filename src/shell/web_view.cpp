@@ -143,7 +143,8 @@ void WebView::on_download_finished(WebKitDownload* download, gpointer self) {
     if (g_object_get_data(G_OBJECT(download), failed_mark) != nullptr) {
         return;  // "finished" follows "failed" too
     }
-    gchar* path = g_filename_from_uri(webkit_download_get_destination(download), nullptr, nullptr);
+    const gchar* destination = webkit_download_get_destination(download);
+    gchar* path = destination ? g_filename_from_uri(destination, nullptr, nullptr) : nullptr;
     const std::string name = path ? std::filesystem::path{path}.filename().string() : "";
     g_free(path);
     static_cast<WebView*>(self)->tell_page(DownloadSaved{name});
