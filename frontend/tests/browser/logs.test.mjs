@@ -6,90 +6,9 @@ import { readFile } from 'node:fs/promises';
 import { describe, it } from 'node:test';
 import { connect, eventually } from '../e2e-app/support.mjs';
 import { useBrowser } from './harness.mjs';
+import { installLogShell, logShell, shellState } from './logShell.mjs';
 
 const harness = useBrowser();
-
-// Installed before the page's scripts: a desktop shell that answers from `window.__logShell`.
-function installLogShell({ holdFolder = false } = {}) {
-  const state = { logs: [], nextId: 1, calls: [], saves: [], pendingSave: null, folderAnswers: [] };
-  const at = Date.UTC(2026, 11, 14, 8, 0, 0);
-  const add = (direction, level, message, hex = '', command = null) => {
-    const id = state.nextId++;
-    state.logs.push({ id, timestamp: at + id * 1000, direction, command, hex, message, level });
-  };
-  const snapshot = () => ({
-    connection: { connected: true, simulation: false, port: '/dev/ttyUSB0', baudRate: 115200, address: 5, profile: 'current' },
-    logs: structuredClone(state.logs), lastCard: null, stats: { tx: 0, rx: 0, errors: 0 }, simulationCardPresent: true,
-    simulationUid: 'E045AFAB', autoMode: null, autoBlock: null, configuration: null,
-  });
-  const commands = {
-    list_ports: () => [],
-    get_snapshot: snapshot,
-    clear_logs: () => {
-      state.logs = [];
-      return null;
-    },
-    log_export_directory: () => {
-      if (!holdFolder) return '/home/tester/下载';
-      return new Promise((resolve, reject) => state.folderAnswers.push({ resolve, reject }));
-    },
-    save_log_export: (args) => new Promise((resolve, reject) => {
-      state.saves.push(args);
-      state.pendingSave = { resolve, reject };
-    }),
-  };
-  const shell = {
-    inShell: true,
-    invoke(cmd, args) {
-      state.calls.push(cmd);
-      const command = commands[cmd];
-      if (!command) return Promise.reject(`unknown command ${cmd}`);
-      try {
-        return Promise.resolve(command(args));
-      } catch (failure) {
-        return Promise.reject(failure);
-      }
-    },
-    isMaximized: () => Promise.resolve(false),
-    isFullscreen: () => Promise.resolve(false),
-    scaleFactor: () => Promise.resolve(1),
-    outerPosition: () => Promise.resolve({ x: 0, y: 0 }),
-    setPosition: () => Promise.resolve(),
-    startDragging: () => Promise.resolve(),
-    minimize: () => Promise.resolve(),
-    toggleMaximize: () => Promise.resolve(),
-    unminimize: () => Promise.resolve(),
-    close: () => Promise.resolve(),
-    onResized: () => () => {},
-  };
-  window.__logShell = {
-    state,
-    add,
-    finishSave(path) {
-      state.pendingSave.resolve(path);
-      state.pendingSave = null;
-    },
-    failSave(text) {
-      state.pendingSave.reject(text);
-      state.pendingSave = null;
-    },
-    answerFolder(index, folder) {
-      state.folderAnswers[index].resolve(folder);
-    },
-    refuseFolder(index, text) {
-      state.folderAnswers[index].reject(text);
-    },
-  };
-  Object.defineProperty(window, '__RX20__', { value: Object.freeze(shell), writable: false });
-}
-
-const logShell = (page, action, ...args) =>
-  page.evaluate(([name, values]) => window.__logShell[name](...values), [action, args]);
-const shellState = (page) =>
-  page.evaluate(() => {
-    const { logs, calls, saves, pendingSave } = window.__logShell.state;
-    return { logs, calls, saves, saving: pendingSave !== null };
-  });
 
 // Waits until the page has fetched the log twice more, so that a paused view had its chance to change.
 async function waitForPolls(page) {
@@ -229,60 +148,6 @@ describe('logs page', () => {
     assert.equal(await top.evaluate((row) => row === document.querySelector('.log-table tbody tr')), true);
     assert.match(await rows(page).first().innerText(), /TX[\s\S]*AA 00 10 00 10/);
     assert.match(await rows(page).nth(1).innerText(), /模拟卡片已放入/);
-    assert.deepEqual(problems, []);
-    await context.close();
-  });
-});
-
-describe('a focused row control while entries arrive', () => {
-  // Both lists keep their rows in place and write each new entry into the top row.
-  const lists = [
-    {
-      name: 'the logs table: Enter copies the frame that was focused',
-      open: openLogsPage,
-      control: (page, hex) => page.locator('.log-table tbody tr', { hasText: hex }).getByRole('button', { name: '复制报文' }),
-      chosen: (page) => page.evaluate(() => navigator.clipboard.readText()),
-    },
-    {
-      name: 'the traffic stream: Enter selects the frame that was focused',
-      open: async () => {},
-      control: (page, hex) => page.locator('.traffic-stream .traffic-row', { hasText: hex }),
-      chosen: (page) => page.locator('.traffic-row[aria-pressed="true"] code').innerText(),
-    },
-  ];
-  for (const list of lists) {
-    it(list.name, async () => {
-      const { page, context, problems } = await harness.openPage({ initScript: installLogShell });
-      await context.grantPermissions(['clipboard-read', 'clipboard-write']);
-      for (const frame of ['01', '02', '03']) await logShell(page, 'add', 'tx', 'info', '读取卡号', `AA 00 10 ${frame}`, 0x10);
-      await list.open(page);
-      const chosen = list.control(page, 'AA 00 10 02');
-      await chosen.focus();
-      for (const frame of ['04', '05']) await logShell(page, 'add', 'tx', 'info', '读取卡号', `AA 00 10 ${frame}`, 0x10);
-      await eventually(async () => assert.equal(await list.control(page, 'AA 00 10 05').count(), 1));
-      assert.equal(await chosen.evaluate((element) => element === document.activeElement), true,
-        'the focus is on the control of the entry it was given to');
-      await page.keyboard.press('Enter');
-      await eventually(async () => assert.equal(await list.chosen(page), 'AA 00 10 02'));
-      assert.deepEqual(problems, []);
-      await context.close();
-    });
-  }
-
-  it('leaves a row whose entry has gone for the list, so that Enter acts on nothing', async () => {
-    const { page, context, problems } = await harness.openPage({ initScript: installLogShell });
-    for (let frame = 1; frame <= 100; frame += 1) {
-      await logShell(page, 'add', 'tx', 'info', '读取卡号', `AA 00 10 ${String(frame).padStart(3, '0')}`, 0x10);
-    }
-    const oldest = page.locator('.traffic-stream .traffic-row', { hasText: 'AA 00 10 001' });
-    await oldest.focus();
-    await logShell(page, 'add', 'tx', 'info', '读取卡号', 'AA 00 10 101', 0x10);
-    await eventually(async () => assert.equal(await page.locator('.traffic-row', { hasText: 'AA 00 10 101' }).count(), 1));
-    assert.equal(await page.evaluate(() => document.activeElement?.classList.contains('traffic-stream')), true);
-    await page.keyboard.press('Enter');
-    await page.waitForTimeout(150);
-    assert.equal(await page.locator('.traffic-row[aria-pressed="true"]').count(), 1, 'the detail pane still follows the newest');
-    assert.equal(await page.locator('.traffic-detail strong').innerText(), '最近报文');
     assert.deepEqual(problems, []);
     await context.close();
   });
