@@ -1,7 +1,7 @@
 // The memory page in the real window: a whole-card read from a module on a pseudo-terminal, and the
 // memory dump offered as a download that lands in the Downloads folder, or says why it could not.
 import assert from 'node:assert/strict';
-import { existsSync, readFileSync, readdirSync, renameSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, readdirSync, renameSync, rmSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { artefact, downloads, invoke, openProgram, pageControls, screenshot, startModule, until } from './harness.mjs';
@@ -75,6 +75,7 @@ describe('the memory page in the window', () => {
   it('says why a dump could not be saved when the Downloads folder is a plain file', async () => {
     const { button, press } = pageControls(session);
     const folderAside = `${downloads}.aside`;
+    mkdirSync(downloads, { recursive: true });
     renameSync(downloads, folderAside);
     writeFileSync(downloads, 'not a folder');
     try {
