@@ -22,22 +22,27 @@ constexpr std::string_view script_template = R"js((() => {
     });
   const nothing = () => undefined;
   const windowCall = (command, args) => call('window:' + command, args);
-  const listeners = new Set();
-  let listening = false;
-  const onResized = (callback) => {
+  const subscribe = (listeners, callback) => {
     const entry = { callback };
     listeners.add(entry);
+    return () => { listeners.delete(entry); };
+  };
+  const emit = (listeners, ...values) => {
+    for (const entry of [...listeners]) {
+      try { entry.callback(...values); } catch (error) { setTimeout(() => { throw error; }); }
+    }
+  };
+  const resizeListeners = new Set();
+  let listening = false;
+  const onResized = (callback) => {
+    const unsubscribe = subscribe(resizeListeners, callback);
     if (!listening) {
       listening = true;
       call('event:listen', { event: 'resized' }).catch(() => { listening = false; });
     }
-    return () => { listeners.delete(entry); };
+    return unsubscribe;
   };
-  const emitResized = () => {
-    for (const entry of [...listeners]) {
-      try { entry.callback(); } catch (error) { setTimeout(() => { throw error; }); }
-    }
-  };
+  const downloadListeners = new Set();
   const shell = Object.freeze({
     inShell: true,
     invoke: (cmd, args) => call(cmd, args),
@@ -52,9 +57,12 @@ constexpr std::string_view script_template = R"js((() => {
     unminimize: () => windowCall('unminimize').then(nothing),
     close: () => windowCall('close').then(nothing),
     onResized,
+    onDownload: (callback) => subscribe(downloadListeners, callback),
   });
-  Object.defineProperty(window, '__RX20__', { value: shell, writable: false, configurable: false });
-  Object.defineProperty(window, '@HOOK@', { value: emitResized, writable: false, configurable: false });
+  const hook = (name, value) => Object.defineProperty(window, name, { value, writable: false, configurable: false });
+  hook('__RX20__', shell);
+  hook('@HOOK@', () => emit(resizeListeners));
+  hook('@DOWNLOAD_HOOK@', (notice) => emit(downloadListeners, notice));
 })();
 )js";
 
@@ -68,6 +76,7 @@ std::string bridge_script(std::string_view invoke_key) {
     std::string script{script_template};
     replace(script, "@KEY@", invoke_key);
     replace(script, "@HOOK@", resized_hook);
+    replace(script, "@DOWNLOAD_HOOK@", download_hook);
     return script;
 }
 

@@ -13,6 +13,9 @@ inline constexpr std::string_view bridge_handler_name = "rx20";
 // The hidden function through which the shell tells the page that its window changed size.
 inline constexpr std::string_view resized_hook = "__RX20_RESIZED__";
 
+// The hidden function through which the shell tells the page where a download went.
+inline constexpr std::string_view download_hook = "__RX20_DOWNLOAD__";
+
 // The script, carrying `invoke_key` in its closure.
 std::string bridge_script(std::string_view invoke_key);
 

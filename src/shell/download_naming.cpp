@@ -3,9 +3,8 @@
 #include <string>
 
 namespace rx20::shell {
-namespace {
 
-std::string bare_name(std::string_view suggested) {
+std::string download_file_name(std::string_view suggested) {
     const auto separator = suggested.find_last_of("/\\");
     auto name = separator == std::string_view::npos ? suggested : suggested.substr(separator + 1);
     if (name.empty() || name == "." || name == "..") {
@@ -14,12 +13,10 @@ std::string bare_name(std::string_view suggested) {
     return std::string{name};
 }
 
-}  // namespace
-
 std::optional<std::filesystem::path> unique_download_path(
     const std::filesystem::path& folder, std::string_view suggested,
     const std::function<bool(const std::filesystem::path&)>& exists) {
-    const auto name = bare_name(suggested);
+    const auto name = download_file_name(suggested);
     const auto dot = name.rfind('.');
     const bool has_extension = dot != std::string::npos && dot > 0;
     const auto stem = has_extension ? name.substr(0, dot) : name;

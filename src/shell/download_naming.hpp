@@ -5,9 +5,14 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace rx20::shell {
+
+// The name a download is saved under before numbering: the last path component of `suggested`
+// ("download" when nothing is left).
+std::string download_file_name(std::string_view suggested);
 
 // The first of "name.ext", "name (1).ext" ... "name (999).ext" in `folder` for which `exists` is
 // false; `suggested` is reduced to its last path component first ("download" when nothing is left).

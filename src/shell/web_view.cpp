@@ -7,6 +7,7 @@
 #include "shell/bridge_message.hpp"
 #include "shell/bridge_script.hpp"
 #include "shell/download_naming.hpp"
+#include "shell/download_notice.hpp"
 
 namespace rx20::shell {
 namespace {
@@ -40,6 +41,9 @@ WebKitUserContentManager* new_content_manager(const std::string& script) {
 }
 
 void refuse_dropped_files(GtkWidget* view, gpointer) { gtk_drag_dest_unset(view); }
+
+// Set on a download that failed or was refused, whose "finished" then reports nothing.
+constexpr const char* failed_mark = "rx20-download-failed";
 
 }  // namespace
 
@@ -95,27 +99,70 @@ gboolean WebView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decisio
 void WebView::on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer self) {
     webkit_download_set_allow_overwrite(download, FALSE);
     g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), self);
+    g_signal_connect(download, "failed", G_CALLBACK(on_download_failed), self);
+    g_signal_connect(download, "finished", G_CALLBACK(on_download_finished), self);
 }
 
 gboolean WebView::on_decide_destination(WebKitDownload* download, gchar* suggested, gpointer self) {
-    const auto folder = static_cast<WebView*>(self)->downloads_();
-    std::error_code error;
-    if (!folder || (std::filesystem::create_directories(*folder, error), error)) {
-        webkit_download_cancel(download);
+    auto* view = static_cast<WebView*>(self);
+    const auto folder = view->downloads_();
+    if (!folder) {
+        view->refuse_download(download, DownloadFolderUnknown{});
         return TRUE;
     }
-    const auto target = unique_download_path(*folder, suggested ? suggested : "", [](const std::filesystem::path& p) {
+    std::error_code error;
+    std::filesystem::create_directories(*folder, error);
+    if (error) {
+        view->refuse_download(download, DownloadFolderFailed{folder->string(), error.message()});
+        return TRUE;
+    }
+    const std::string name = suggested ? suggested : "";
+    const auto target = unique_download_path(*folder, name, [](const std::filesystem::path& p) {
         std::error_code ignored;
         return std::filesystem::exists(std::filesystem::symlink_status(p, ignored));
     });
     if (!target) {
-        webkit_download_cancel(download);
+        view->refuse_download(download, DownloadNamesTaken{download_file_name(name)});
         return TRUE;
     }
     gchar* uri = g_filename_to_uri(target->c_str(), nullptr, nullptr);
     webkit_download_set_destination(download, uri);
     g_free(uri);
     return TRUE;
+}
+
+void WebView::on_download_failed(WebKitDownload* download, GError* error, gpointer self) {
+    mark_failed(download);
+    // A cancel is ours, and the page has been told why.
+    if (!g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER)) {
+        static_cast<WebView*>(self)->tell_page(DownloadWriteFailed{error->message});
+    }
+}
+
+void WebView::on_download_finished(WebKitDownload* download, gpointer self) {
+    if (g_object_get_data(G_OBJECT(download), failed_mark) != nullptr) {
+        return;  // "finished" follows "failed" too
+    }
+    const gchar* destination = webkit_download_get_destination(download);
+    gchar* path = destination ? g_filename_from_uri(destination, nullptr, nullptr) : nullptr;
+    const std::string name = path ? std::filesystem::path{path}.filename().string() : "";
+    g_free(path);
+    static_cast<WebView*>(self)->tell_page(DownloadSaved{name});
+}
+
+void WebView::refuse_download(WebKitDownload* download, const DownloadNotice& why) {
+    mark_failed(download);
+    webkit_download_cancel(download);
+    tell_page(why);
+}
+
+void WebView::mark_failed(WebKitDownload* download) {
+    g_object_set_data(G_OBJECT(download), failed_mark, GINT_TO_POINTER(1));
+}
+
+void WebView::tell_page(const DownloadNotice& notice) {
+    const auto script = download_notice_script(notice);
+    webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
 }  // namespace rx20::shell

@@ -1,5 +1,6 @@
 // The web view that shows the front end: its own persistent data folder, the asset scheme, the
-// bridge script, and the refusals of foreign navigation, new windows and dropped files.
+// bridge script, the refusals of foreign navigation, new windows and dropped files, and the
+// downloads the page offers, saved into the Downloads folder with word to the page of where they went.
 #pragma once
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <webkit2/webkit2.h>
 
 #include "shell/application_context.hpp"
+#include "shell/download_notice.hpp"
 
 namespace rx20::shell {
 
@@ -35,6 +37,14 @@ private:
                                      gpointer self);
     static void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer self);
     static gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpointer self);
+    static void on_download_failed(WebKitDownload* download, GError* error, gpointer self);
+    static void on_download_finished(WebKitDownload* download, gpointer self);
+    static void mark_failed(WebKitDownload* download);
+
+    // Cancels a download that cannot be saved and tells the page why.
+    void refuse_download(WebKitDownload* download, const DownloadNotice& why);
+    // Tells the page where a download went, or why it went nowhere.
+    void tell_page(const DownloadNotice& notice);
 
     DownloadFolder downloads_;
     WebKitWebContext* web_context_;

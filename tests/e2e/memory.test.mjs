@@ -1,7 +1,8 @@
 // The memory page in the real window: a whole-card read from a module on a pseudo-terminal, one that
-// another card ends, and the memory dump offered as a download that lands in the Downloads folder.
+// another card ends, and the memory dump offered as a download that lands in the Downloads folder, or
+// says why it could not.
 import assert from 'node:assert/strict';
-import { existsSync, readFileSync, readdirSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, readdirSync, renameSync, rmSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { artefact, downloads, invoke, openProgram, pageControls, screenshot, startModule, until } from './harness.mjs';
@@ -63,12 +64,35 @@ describe('the memory page in the window', () => {
       saved = (existsSync(downloads) ? readdirSync(downloads) : []).find((name) => !before.has(name) && /^rx20-memory-\d+\.json$/.test(name)) ?? '';
       return saved !== '' && readFileSync(path.join(downloads, saved), 'utf8').endsWith('}');
     }, 'the memory dump in the Downloads folder');
+    await toast(`已保存到下载文件夹：${saved}`);
     const dump = JSON.parse(readFileSync(path.join(downloads, saved), 'utf8'));
     const dataBlocks = [...Array(64).keys()].filter((block) => block % 4 !== 3);
     assert.deepEqual(dump.blocks.map((entry) => entry.block), dataBlocks);
     for (const entry of dump.blocks) {
       assert.deepEqual(entry.data, blockImage(entry.block), `block ${entry.block}`);
       assert.equal(entry.uid, littleEndianUid);
+    }
+  });
+
+  it('says why a dump could not be saved when the Downloads folder is a plain file', async () => {
+    const { button, press } = pageControls(session);
+    const folderAside = `${downloads}.aside`;
+    mkdirSync(downloads, { recursive: true });
+    renameSync(downloads, folderAside);
+    writeFileSync(downloads, 'not a folder');
+    try {
+      await press(button('导出已读数据（不含控制块）'), 'the export');
+      let shown = '';
+      await until(async () => {
+        shown = await session.execute('return document.querySelector(".toast.error span")?.textContent ?? ""');
+        return shown !== '';
+      }, 'the error toast of the refused download');
+      const folder = downloads.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
+      assert.match(shown, new RegExp(`^文件未能保存：无法创建下载文件夹 ${folder}（.+）。$`));
+      assert.equal(readFileSync(downloads, 'utf8'), 'not a folder');
+    } finally {
+      rmSync(downloads);
+      renameSync(folderAside, downloads);
     }
   });
 

@@ -8,6 +8,7 @@
 #include <jsc/jsc.h>
 
 #include "shell/bridge_message.hpp"
+#include "shell/download_notice.hpp"
 
 namespace rx20::shell {
 namespace {
@@ -87,6 +88,36 @@ TEST_F(BridgeScript, NoPageReplaceableLookupSeesTheKeyAndTheCallStillWorks) {
 TEST_F(BridgeScript, TheKeyIsNotReachableFromTheInterface) {
     EXPECT_EQ(evaluate("Object.values(__RX20__).map(String).join('\\n')").find(key.text()), std::string::npos);
     EXPECT_EQ(evaluate("typeof key"), "undefined");
+}
+
+// Each notice the shell sends reaches the page's download listeners as the object the page reads,
+// whatever the name or the system's text holds; a listener that unsubscribed hears nothing.
+TEST_F(BridgeScript, DownloadNoticesReachTheListenersIntact) {
+    evaluate(R"js(
+      globalThis.heard = [];
+      globalThis.stopped = [];
+      __RX20__.onDownload((notice) => heard.push(notice));
+      __RX20__.onDownload((notice) => stopped.push(notice))();
+    )js");
+    const std::string odd_name = "rx20 \"dump\"\n</script>\u2028\u6570\u636e.json";
+    const struct {
+        DownloadNotice notice;
+        std::string expected;
+    } cases[] = {
+        {DownloadSaved{odd_name}, R"({"saved":"rx20 \"dump\"\n</script>\u2028数据.json"})"},
+        {DownloadFolderUnknown{}, R"({"failed":"no-folder"})"},
+        {DownloadFolderFailed{"/home/a/下载", "Not a directory"},
+         R"({"failed":"folder","folder":"/home/a/下载","reason":"Not a directory"})"},
+        {DownloadNamesTaken{"rx20-memory-1.json"}, R"({"failed":"names","name":"rx20-memory-1.json"})"},
+        {DownloadWriteFailed{"bad \xff byte"}, R"({"failed":"write","reason":"bad \ufffd byte"})"},
+    };
+    for (const auto& one : cases) {
+        evaluate("heard.length = 0");
+        evaluate(download_notice_script(one.notice));
+        ASSERT_EQ(evaluate("heard.length"), "1") << download_notice_json(one.notice);
+        EXPECT_EQ(nlohmann::json::parse(evaluate("JSON.stringify(heard[0])")), nlohmann::json::parse(one.expected));
+    }
+    EXPECT_EQ(evaluate("stopped.length"), "0");
 }
 
 }  // namespace

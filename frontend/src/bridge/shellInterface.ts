@@ -9,8 +9,16 @@ export interface PhysicalPosition {
   y: number;
 }
 
-/** Releases a resize subscription; calling it twice is harmless. */
+/** Releases a subscription; calling it twice is harmless. */
 export type Unsubscribe = () => void;
+
+/** Where a file that the page offered for download went: saved under a name, or not saved and why. */
+export type DownloadNotice =
+  | { saved: string }
+  | { failed: 'no-folder' }
+  | { failed: 'folder'; folder: string; reason: string }
+  | { failed: 'names'; name: string }
+  | { failed: 'write'; reason: string };
 
 export interface ShellInterface {
   /** Always true: its presence is what tells the page that it runs inside the shell. */
@@ -34,6 +42,8 @@ export interface ShellInterface {
   close(): Promise<void>;
   /** Calls `callback` after every change of the window's size or maximised state. */
   onResized(callback: () => void): Unsubscribe;
+  /** Calls `callback` once for every download the page offered, when it was saved or refused. */
+  onDownload?(callback: (notice: DownloadNotice) => void): Unsubscribe;
 }
 
 /** The global name under which the shell installs its interface. */

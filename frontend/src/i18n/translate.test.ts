@@ -6,12 +6,12 @@ const en = (text: string) => translateText(text, 'en');
 const placeholderPattern = /\{\d\}/g;
 
 describe('the dictionary', () => {
-  it('holds 479 unique keys, 34 of them with placeholders', () => {
+  it('holds 484 unique keys, 38 of them with placeholders', () => {
     const keys = translationEntries.map(([key]) => key);
-    expect(keys).toHaveLength(479);
-    expect(new Set(keys).size).toBe(479);
-    expect(keys.filter((key) => key.search(placeholderPattern) >= 0)).toHaveLength(34);
-    expect(placeholderPatterns).toHaveLength(34);
+    expect(keys).toHaveLength(484);
+    expect(new Set(keys).size).toBe(484);
+    expect(keys.filter((key) => key.search(placeholderPattern) >= 0)).toHaveLength(38);
+    expect(placeholderPatterns).toHaveLength(38);
   });
 
   it('has keys in normal form that hold Chinese text, and values with the same placeholders', () => {

@@ -77,6 +77,9 @@ function useModalDialog(onClose: () => void, saving: { readonly current: boolean
   return { dialogRef, handleCancel, handleClose };
 }
 
+/** The dialog's heading, by which it is labelled (one dialog at a time). */
+const headingId = 'log-export-title';
+
 export function LogExportDialog({ value, onClose }: LogExportDialogProps) {
   const { t } = useLanguage();
   const [fileName, setFileName] = useState(value.name);
@@ -89,7 +92,6 @@ export function LogExportDialog({ value, onClose }: LogExportDialogProps) {
   const { dialogRef, handleCancel, handleClose } = useModalDialog(onClose, saving);
   const nameRef = useRef<HTMLInputElement>(null);
   const doneRef = useRef<HTMLButtonElement>(null);
-  const headingId = useId();
   const errorId = useId();
 
   // The name field has the focus on opening and again after a failed save, which disabled it.

@@ -6,6 +6,7 @@ import { IconButton } from '../components/IconButton';
 import { useLanguage } from '../i18n/language';
 import { logEventName } from '../shared/logFilter';
 import { formatTime } from '../shared/time';
+import { useFocusWithEntry } from '../shared/useFocusWithEntry';
 
 export interface LogTableProps {
   entries: readonly LogEntry[];
@@ -46,7 +47,7 @@ const LogRow = memo(function LogRow({ entry, onCopy }: LogRowProps) {
   const { t } = useLanguage();
   const direction = directionTags[entry.direction];
   return (
-    <tr role="row" data-direction={entry.direction}>
+    <tr role="row" data-direction={entry.direction} data-entry-id={entry.id}>
       <td role="cell" className="mono">{formatTime(entry.timestamp)}</td>
       <td role="cell">
         <span className={`direction ${entry.direction}`}>
@@ -82,11 +83,12 @@ const LogRow = memo(function LogRow({ entry, onCopy }: LogRowProps) {
  */
 export const LogTable = memo(function LogTable({ entries, onCopy }: LogTableProps) {
   const { t } = useLanguage();
+  const { listRef, onFocus } = useFocusWithEntry<HTMLDivElement>(entries);
   if (entries.length === 0) {
     return <EmptyState icon={<SquareTerminal size={22} aria-hidden="true" />} title="暂无通信记录" />;
   }
   return (
-    <div className="log-table-wrap">
+    <div className="log-table-wrap" ref={listRef} tabIndex={-1} onFocus={onFocus}>
       <table className="log-table" role="table">
         <thead role="rowgroup">
           <tr role="row">
@@ -101,7 +103,8 @@ export const LogTable = memo(function LogTable({ entries, onCopy }: LogTableProp
         </thead>
         <tbody role="rowgroup">
           {/* Keyed by place: a new entry rewrites the rows' texts where they stand instead of
-              building a row at the top and dropping one at the bottom at every report. */}
+              building a row at the top and dropping one at the bottom at every report; the focus
+              moves with its entry (useFocusWithEntry). */}
           {entries.map((entry, place) => (
             <LogRow key={place} entry={entry} onCopy={onCopy} />
           ))}

@@ -39,12 +39,14 @@ type Execute = (label: string, request: CommandRequest) => void;
 interface PanelProps {
   configuration: DeviceConfiguration;
   busy: boolean;
+  /** Whether the operation of this label is the one running (its button shows the busy spinner). */
+  running: (label: string) => boolean;
   execute: Execute;
 }
 
 const savedOrDash = (value: number | null, unit: string) => (value === null ? '—' : `${value}${unit}`);
 
-function VoicePanel({ configuration, busy, execute }: PanelProps) {
+function VoicePanel({ configuration, busy, running, execute }: PanelProps) {
   const { t } = useLanguage();
   const [edits, setEdits] = useTakenFrom(
     `${configuration.autoBlock}|${configuration.autoInitialValue.join(',')}`,
@@ -80,11 +82,12 @@ function VoicePanel({ configuration, busy, execute }: PanelProps) {
       </label>
       <div className="product-actions">
         <Button variant="primary" disabled={busy || !voiceSettingsValid(edits.block, edits.encoding)}
+          busy={running('保存并开启语音')}
           onClick={() => execute('保存并开启语音',
             voiceModeRequest(edits.block, edits.encoding, edits.wait, configuration.autoInitialValue))}>
           {t('保存并开启语音')}
         </Button>
-        <Button disabled={busy || !voiceOn}
+        <Button disabled={busy || !voiceOn} busy={running('关闭语音自动读取')}
           onClick={() => execute('关闭语音自动读取', autoModeRequest(1, undefined, configuration, null))}>
           {t('关闭语音自动读取')}
         </Button>
@@ -93,7 +96,7 @@ function VoicePanel({ configuration, busy, execute }: PanelProps) {
   );
 }
 
-function TimingPanel({ configuration, busy, execute }: PanelProps) {
+function TimingPanel({ configuration, busy, running, execute }: PanelProps) {
   const { t } = useLanguage();
   const { rampMs, startupDelayMs, initialDutyPercent } = configuration;
   const [timing, setTiming] = useTakenFrom(`${rampMs}|${startupDelayMs}`, () => timingEditsFrom(configuration));
@@ -134,13 +137,15 @@ function TimingPanel({ configuration, busy, execute }: PanelProps) {
           <Field label="初始占空比 (%)">
             <NumberField min={0} max={100} value={duty} disabled={busy} onChange={setDuty} />
           </Field>
-          <Button disabled={busy || !dutyValid(duty)} onClick={() => execute('设置初始占空比', initialDutyRequest(duty))}>
+          <Button disabled={busy || !dutyValid(duty)} busy={running('设置初始占空比')}
+            onClick={() => execute('设置初始占空比', initialDutyRequest(duty))}>
             {t('保存初始占空比')}
           </Button>
         </div>
       )}
       <div className="product-actions">
         <Button variant="primary" disabled={busy || !timingValid(timing.rampMs, timing.delayMs)}
+          busy={running('保存启动时序')}
           onClick={() => execute('保存启动时序', startupTimingRequest(timing.rampMs, timing.delayMs))}>
           {t('保存启动时序')}
         </Button>
@@ -149,7 +154,7 @@ function TimingPanel({ configuration, busy, execute }: PanelProps) {
   );
 }
 
-function DirectionPanel({ configuration, busy, execute }: PanelProps) {
+function DirectionPanel({ configuration, busy, running, execute }: PanelProps) {
   const { t } = useLanguage();
   const noteId = useId();
   const [direction, setDirection] = useTakenFrom(String(configuration.motorDirection), () =>
@@ -179,7 +184,7 @@ function DirectionPanel({ configuration, busy, execute }: PanelProps) {
             ? <>{t('已保存方向')} · {t(directionNames[configuration.motorDirection!]!)}</>
             : t('旧固件未提供方向设置')}
         </p>
-        <Button variant="primary" disabled={busy || !available || direction === null}
+        <Button variant="primary" disabled={busy || !available || direction === null} busy={running('设置电机上电方向')}
           onClick={() => direction !== null && execute('设置电机上电方向', motorDirectionRequest(direction))}>
           <Save size={16} aria-hidden="true" />
           {t('保存方向')}
@@ -200,7 +205,8 @@ export function ProductFeaturesPage({ shell }: { shell: ShellServices }) {
   const execute: Execute = (label, request) => {
     void shell.runOperation(label, () => shell.executeCommand(request));
   };
-  const panel = { configuration, busy, execute };
+  const running = (label: string) => shell.busyLabel === label;
+  const panel = { configuration, busy, running, execute };
   return (
     <div className="product-features">
       <div className="product-hero">
@@ -210,7 +216,7 @@ export function ProductFeaturesPage({ shell }: { shell: ShellServices }) {
           <p>{t(simulation ? '模拟设备' : '已识别产品模式')} · PRODUCT 01</p>
         </div>
         <div className="product-toolbar">
-          <Button disabled={busy} onClick={() => execute('读取配置', readSettingsRequest())}>
+          <Button disabled={busy} busy={running('读取配置')} onClick={() => execute('读取配置', readSettingsRequest())}>
             <RefreshCw size={16} aria-hidden="true" />
             {t('读取配置')}
           </Button>

@@ -10,7 +10,7 @@ import { gainDecibels } from '../shared/deviceConstants';
 import { toHex } from '../shared/hex';
 import { requireInteger } from '../shared/integers';
 import { addressRequest, readSettingsRequest } from '../shell/moduleRequests';
-import type { SettingDrafts } from '../shell/settingDrafts';
+import type { SettingDrafts } from './settingDrafts';
 import type { ShellServices } from '../shell/shellServices';
 import { GainSlider } from './GainSlider';
 import { autoModeDetails, autoModeNames, autoModeTag, notSynced, otherModeText, resetText, savedValues } from './savedConfiguration';
@@ -59,7 +59,7 @@ function CommunicationPanel({ shell, busy, connected, updateDrafts }: PanelProps
     );
   };
   const readButton = (
-    <Button disabled={!connected || busy} onClick={() =>
+    <Button disabled={!connected || busy} busy={shell.busyLabel === '读取配置'} onClick={() =>
       void shell.runOperation('读取配置', () => shell.executeCommand(readSettingsRequest()))}>
       <RefreshCw size={16} aria-hidden="true" />
       {t('读取配置')}
@@ -81,7 +81,9 @@ function CommunicationPanel({ shell, busy, connected, updateDrafts }: PanelProps
           <NumberField min={0} max={255} value={addressDraft} disabled={busy}
             onChange={(address) => updateDrafts({ addressDraft: address })} />
         </Field>
-        <Button disabled={!connected || busy} onClick={changeAddress}>{t('应用')}</Button>
+        <Button disabled={!connected || busy} busy={shell.busyLabel === '设置地址'} onClick={changeAddress}>
+          {t('应用')}
+        </Button>
       </SettingRow>
     </Section>
   );
@@ -125,7 +127,7 @@ function AutomaticPanel({ shell, busy, connected, updateDrafts }: PanelProps) {
         <Field label="保留字段">
           <input className="input mono" readOnly value={toHex(configuration?.autoInitialValue ?? [0, 0, 0, 1])} />
         </Field>
-        <Button disabled={!connected || busy} onClick={applyMode}>
+        <Button disabled={!connected || busy} busy={shell.busyLabel === '设置自动方式'} onClick={applyMode}>
           <Zap size={16} aria-hidden="true" />
           {t('应用模式')}
         </Button>
@@ -150,14 +152,14 @@ function RadioPanel({ shell, busy, connected, updateDrafts }: PanelProps) {
             validate={(value) => value === 0 || value >= 100} errorText="防重读时长必须为 0 或 100–3000 ms"
             onChange={(milliseconds) => updateDrafts({ resetDraft: milliseconds })} />
         </Field>
-        <Button disabled={!connected || busy} onClick={shell.applyResetTime}>
+        <Button disabled={!connected || busy} busy={shell.busyLabel === '设置防重读时长'} onClick={shell.applyResetTime}>
           <Check size={16} aria-hidden="true" />
           {t('保存时长')}
         </Button>
       </SettingRow>
       <SettingRow title="天线接收增益" description={`${t('已保存：')}${savedGain}`}>
         <GainSlider level={gainDraft} disabled={busy} onChange={shell.changeGain} />
-        <Button disabled={!connected || busy} onClick={shell.applyGain}>
+        <Button disabled={!connected || busy} busy={shell.busyLabel === '设置天线增益'} onClick={shell.applyGain}>
           <Check size={16} aria-hidden="true" />
           {t('保存增益')}
         </Button>
@@ -192,8 +194,8 @@ export function DevicePage({ shell }: { shell: ShellServices }) {
   return (
     <div className="device-settings">
       <CommunicationPanel {...panel} />
-      <RadioPanel {...panel} />
       <AutomaticPanel {...panel} />
+      <RadioPanel {...panel} />
       <SessionPanel {...panel} />
     </div>
   );

@@ -6,7 +6,7 @@ import { errorMessage } from '../shared/errors';
 import { toHex } from '../shared/hex';
 import { keyBytes, keyLength, loadKeysRequest } from '../shell/moduleRequests';
 import type { ShellServices } from '../shell/shellServices';
-import { clearedKeyInputs, effectiveKeyB, type KeyInputs } from '../shell/useKeyInputs';
+import { clearedKeyInputs, effectiveKeyB, type KeyInputs } from './useKeyInputs';
 
 const defaultKeyPlaceholder = '3A 7C 19 E4 52 B8';
 const maskedKey = '•'.repeat(2 * keyLength);

@@ -24,20 +24,21 @@ import { commandName, emptySnapshot } from '../shared/deviceConstants';
 import { downloadFile } from '../shared/download';
 import { errorMessage } from '../shared/errors';
 import { createAutoReportDetector } from './autoReports';
+import { showDownloadNotices } from './downloadNotices';
 import { autoModeRequest, gainRequest, resetTimeRequest } from './moduleRequests';
 import { createOperationRunner } from './operationRunner';
 import { pageAreaClass, pageLabel, pageNumber, type PageId } from './pages';
 import { pageTable } from './pageTable';
 import { productFaceOf, type ProductFace } from './productFace';
-import { initialSettingDrafts, modeDraftOf, type SettingDrafts } from './settingDrafts';
+import { initialSettingDrafts, modeDraftOf, type SettingDrafts } from '../settings/settingDrafts';
 import type { ShellServices } from './shellServices';
 import { Sidebar } from './Sidebar';
 import { startSnapshotPolling } from './snapshotPolling';
 import { shareUnchanged } from './snapshotSharing';
 import { Toast, type ToastMessage } from './Toast';
 import { TopBar } from './TopBar';
-import { useKeyInputs } from './useKeyInputs';
-import { useLogsView } from './useLogsView';
+import { useKeyInputs } from '../settings/useKeyInputs';
+import { useLogsView } from '../logs/useLogsView';
 
 const toastLifeMs = 4200;
 const bannerLifeMs = 1200;
@@ -173,6 +174,8 @@ export function App() {
       stop();
     };
   }, [acceptSnapshot]);
+
+  useEffect(() => showDownloadNotices(showToast), [showToast]);
 
   useEffect(() => {
     const onUnhandled = (event: PromiseRejectionEvent) => {

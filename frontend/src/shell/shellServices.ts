@@ -4,9 +4,9 @@ import type { Preferences } from '../appearance/preferences';
 import type { PageId } from './pages';
 import type { ProductFace } from './productFace';
 import type { RunOperation } from './operationRunner';
-import type { SettingDrafts } from './settingDrafts';
-import type { KeyInputs } from './useKeyInputs';
-import type { LogsView } from './useLogsView';
+import type { SettingDrafts } from '../settings/settingDrafts';
+import type { KeyInputs } from '../settings/useKeyInputs';
+import type { LogsView } from '../logs/useLogsView';
 import type { MemoryWorkspace } from '../memory/useMemoryWorkspace';
 
 /** What the shell hands to every page. */

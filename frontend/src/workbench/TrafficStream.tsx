@@ -7,6 +7,7 @@ import { IconButton } from '../components/IconButton';
 import { useLanguage } from '../i18n/language';
 import { filterLogs, logEventName, type LogFilter } from '../shared/logFilter';
 import { formatClock } from '../shared/time';
+import { useFocusWithEntry } from '../shared/useFocusWithEntry';
 import { focusedEntry, sameLogBook, visibleRows } from './workbenchView';
 
 export interface TrafficStreamProps {
@@ -52,7 +53,7 @@ const TrafficRow = memo(function TrafficRow({ entry, selected, onSelect }: Traff
   const alarming = entry.level === 'error' || entry.level === 'warning';
   return (
     <button type="button" className={`traffic-row ${entry.direction}${selected ? ' selected' : ''}`} aria-pressed={selected}
-      onClick={() => onSelect(entry)}>
+      data-entry-id={entry.id} onClick={() => onSelect(entry)}>
       <span className="traffic-stamp">
         <span className="mono">{formatClock(entry.timestamp)}</span>
         <DirectionChip direction={entry.direction} />
@@ -87,6 +88,7 @@ export function TrafficStream({ logs, stats, connected, onOpenLogs, onCopy }: Tr
   const source = pausedCopy ?? liveLogs;
   const rows = useMemo(() => visibleRows(filterLogs(source, filter, search, language)), [source, filter, search, language]);
   const focused = focusedEntry(selected, rows);
+  const { listRef, onFocus } = useFocusWithEntry<HTMLDivElement>(rows);
   const paused = pausedCopy !== null;
   const liveText = paused ? '显示已暂停' : connected ? '实时接收' : '离线';
 
@@ -133,13 +135,15 @@ export function TrafficStream({ logs, stats, connected, onOpenLogs, onCopy }: Tr
         <span>{t('时间 / 方向')}</span>
         <span>{t('报文与事件')}</span>
       </div>
-      <div className="traffic-stream" role="group" aria-label={t('实时通信记录')}>
+      <div className="traffic-stream" role="group" aria-label={t('实时通信记录')} ref={listRef} tabIndex={-1}
+        onFocus={onFocus}>
         {rows.length === 0 ? (
           <EmptyState icon={<Terminal size={20} aria-hidden="true" />} title={source.length > 0 ? '无匹配记录' : '暂无通信记录'} />
         ) : (
           // Keyed by place, not by entry: a new entry rewrites the rows' texts where they stand instead
           // of building a row at the top and dropping one at the bottom, which left the engines a
-          // row's worth of freed elements, styles and layout to take back at every report.
+          // row's worth of freed elements, styles and layout to take back at every report. The focus
+          // moves with its entry (useFocusWithEntry).
           rows.map((entry, place) => (
             <TrafficRow key={place} entry={entry} selected={entry.id === focused?.id} onSelect={setSelected} />
           ))

@@ -6,7 +6,7 @@ import { NumberField } from '../components/NumberField';
 import { useLanguage } from '../i18n/language';
 import { autoModeNames } from '../settings/savedConfiguration';
 import { gainDecibels } from '../shared/deviceConstants';
-import type { SettingDrafts } from '../shell/settingDrafts';
+import type { SettingDrafts } from '../settings/settingDrafts';
 import { savedModeName, unlistedModeName } from './workbenchView';
 
 export interface WorkbenchControlsProps {

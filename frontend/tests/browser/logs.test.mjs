@@ -6,90 +6,9 @@ import { readFile } from 'node:fs/promises';
 import { describe, it } from 'node:test';
 import { connect, eventually } from '../e2e-app/support.mjs';
 import { useBrowser } from './harness.mjs';
+import { installLogShell, logShell, shellState } from './logShell.mjs';
 
 const harness = useBrowser();
-
-// Installed before the page's scripts: a desktop shell that answers from `window.__logShell`.
-function installLogShell({ holdFolder = false } = {}) {
-  const state = { logs: [], nextId: 1, calls: [], saves: [], pendingSave: null, folderAnswers: [] };
-  const at = Date.UTC(2026, 11, 14, 8, 0, 0);
-  const add = (direction, level, message, hex = '', command = null) => {
-    const id = state.nextId++;
-    state.logs.push({ id, timestamp: at + id * 1000, direction, command, hex, message, level });
-  };
-  const snapshot = () => ({
-    connection: { connected: true, simulation: false, port: '/dev/ttyUSB0', baudRate: 115200, address: 5, profile: 'current' },
-    logs: structuredClone(state.logs), lastCard: null, stats: { tx: 0, rx: 0, errors: 0 }, simulationCardPresent: true,
-    simulationUid: 'E045AFAB', autoMode: null, autoBlock: null, configuration: null,
-  });
-  const commands = {
-    list_ports: () => [],
-    get_snapshot: snapshot,
-    clear_logs: () => {
-      state.logs = [];
-      return null;
-    },
-    log_export_directory: () => {
-      if (!holdFolder) return '/home/tester/下载';
-      return new Promise((resolve, reject) => state.folderAnswers.push({ resolve, reject }));
-    },
-    save_log_export: (args) => new Promise((resolve, reject) => {
-      state.saves.push(args);
-      state.pendingSave = { resolve, reject };
-    }),
-  };
-  const shell = {
-    inShell: true,
-    invoke(cmd, args) {
-      state.calls.push(cmd);
-      const command = commands[cmd];
-      if (!command) return Promise.reject(`unknown command ${cmd}`);
-      try {
-        return Promise.resolve(command(args));
-      } catch (failure) {
-        return Promise.reject(failure);
-      }
-    },
-    isMaximized: () => Promise.resolve(false),
-    isFullscreen: () => Promise.resolve(false),
-    scaleFactor: () => Promise.resolve(1),
-    outerPosition: () => Promise.resolve({ x: 0, y: 0 }),
-    setPosition: () => Promise.resolve(),
-    startDragging: () => Promise.resolve(),
-    minimize: () => Promise.resolve(),
-    toggleMaximize: () => Promise.resolve(),
-    unminimize: () => Promise.resolve(),
-    close: () => Promise.resolve(),
-    onResized: () => () => {},
-  };
-  window.__logShell = {
-    state,
-    add,
-    finishSave(path) {
-      state.pendingSave.resolve(path);
-      state.pendingSave = null;
-    },
-    failSave(text) {
-      state.pendingSave.reject(text);
-      state.pendingSave = null;
-    },
-    answerFolder(index, folder) {
-      state.folderAnswers[index].resolve(folder);
-    },
-    refuseFolder(index, text) {
-      state.folderAnswers[index].reject(text);
-    },
-  };
-  Object.defineProperty(window, '__RX20__', { value: Object.freeze(shell), writable: false });
-}
-
-const logShell = (page, action, ...args) =>
-  page.evaluate(([name, values]) => window.__logShell[name](...values), [action, args]);
-const shellState = (page) =>
-  page.evaluate(() => {
-    const { logs, calls, saves, pendingSave } = window.__logShell.state;
-    return { logs, calls, saves, saving: pendingSave !== null };
-  });
 
 // Waits until the page has fetched the log twice more, so that a paused view had its chance to change.
 async function waitForPolls(page) {
@@ -331,11 +250,24 @@ describe('log export dialog', () => {
   });
 
   it('saves as a browser download whose file is the export text, outside the desktop shell', async () => {
-    const { page, context, problems } = await harness.openPage();
+    const { page, context, problems } = await harness.openPage({
+      // Where each clicked link stood when it was clicked, and whether it is still in the document.
+      initScript: () => {
+        const clicked = [];
+        window.__clickedLinks = () => clicked.map(({ link, parent }) => ({ parent, connected: link.isConnected }));
+        const click = HTMLAnchorElement.prototype.click;
+        HTMLAnchorElement.prototype.click = function recordedClick() {
+          clicked.push({ link: this, parent: this.parentNode === document.body ? 'body' : String(this.parentNode) });
+          return click.call(this);
+        };
+      },
+    });
     await connect(page);
     await openLogsPage(page);
     await eventually(async () => assert.equal((await rows(page).count()) >= 3, true));
     await button(page, '导出筛选日志').click();
+    assert.equal(await dialog(page).getAttribute('aria-labelledby'), 'log-export-title');
+    assert.equal(await page.getByRole('dialog', { name: '导出通信日志' }).count(), 1);
     assert.equal(await page.locator('.log-export-location strong').innerText(), '浏览器设置的下载目录');
     const preview = await page.locator('.log-export-preview pre').innerText();
     const count = Number((await page.locator('.log-export-heading p').innerText()).split(' ')[0]);
@@ -351,6 +283,8 @@ describe('log export dialog', () => {
     assert.equal(text.split('\r\n').filter((line) => line.startsWith('[')).length, count);
     await page.locator('.log-export-success', { hasText: '已交给浏览器下载' }).waitFor();
     assert.match(await page.locator('.log-export-success').innerText(), /浏览器导出\.log/);
+    assert.deepEqual(await page.evaluate(() => window.__clickedLinks()), [{ parent: 'body', connected: false }],
+      'the download link was clicked in the document body and removed');
     await button(page, '完成').click();
     await dialog(page).waitFor({ state: 'detached' });
     assert.deepEqual(problems, []);

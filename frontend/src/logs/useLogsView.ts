@@ -1,9 +1,9 @@
 import { useCallback, useMemo, useState } from 'react';
 import { deviceApi } from '../bridge/deviceApi';
 import type { LogEntry } from '../bridge/records';
-import type { LogExport } from '../logs/logExportText';
+import type { LogExport } from './logExportText';
 import type { LogFilter } from '../shared/logFilter';
-import type { RunOperation } from './operationRunner';
+import type { RunOperation } from '../shell/operationRunner';
 
 /** The logs page's view, held by the shell so that it survives page changes, and the open export. */
 export interface LogsView {
