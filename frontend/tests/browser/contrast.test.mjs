@@ -11,7 +11,6 @@ import { belowThreshold, contrastProbe } from './contrastProbe.mjs';
 import { useBrowser } from './harness.mjs';
 
 const harness = useBrowser();
-const stepTimeoutMs = Number(process.env.CONTRAST_STEP_MS ?? 10000);
 
 // The root attributes that the appearance preferences set for each theme.
 const themes = [
@@ -55,7 +54,7 @@ async function measure(page, faults, label, scope = null) {
     }, theme);
     await settle(page);
     for (const fault of belowThreshold(await page.evaluate(contrastProbe, scope))) {
-      faults.push(`${theme.name} · ${label} · "${fault.text}" (${fault.where}) ${fault.text_colour} on ${fault.backdrop}: `
+      faults.push(`${theme.name} · ${label} · "${fault.text}" (${fault.where}) ${fault.textColour} on ${fault.backdrop}: `
         + `${fault.ratio}:1 < ${fault.needed}:1 at ${fault.size}px`);
     }
   }
@@ -131,9 +130,44 @@ async function measureStates(page, faults) {
 }
 
 describe('contrast', () => {
+  it('measures each text against its ancestors composited with their alpha and opacity', async () => {
+    const { page, context } = await harness.openPage();
+    await page.setContent(`<body style="margin:0;background:#fff;font:14px sans-serif">
+      <p id="grey-aa" style="color:#767676">grey just at AA</p>
+      <p id="grey-below" style="color:#777">grey just below AA</p>
+      <p id="large" style="color:#949494;font-size:24px">large grey</p>
+      <div style="background:rgba(0,0,0,.5)"><p id="veiled" style="color:#000">black on a half-black veil</p></div>
+      <div style="background:#000"><div style="opacity:.5"><p id="faded" style="color:#fff">white at half opacity</p></div></div>
+      <div style="background:#000"><p id="translucent" style="color:rgba(255,255,255,.5)">translucent white</p></div>
+      <style>#hint::placeholder { color: #767676; opacity: .5; }</style>
+      <input id="hint" placeholder="a hint" style="color:#000;border:0;background:#fff">
+      <button disabled style="color:#eee;background:#fff">disabled</button>
+      <span style="position:absolute;width:1px;height:1px;overflow:hidden;color:#fff">hidden for readers</span>
+    </body>`);
+    const samples = await page.evaluate(contrastProbe, null);
+    const byText = Object.fromEntries(samples.map((sample) => [sample.text, sample]));
+    const cases = [
+      { text: 'grey just at AA', ratio: 4.54, needed: 4.5 },
+      { text: 'grey just below AA', ratio: 4.48, needed: 4.5 },
+      { text: 'large grey', ratio: 3.03, needed: 3 },
+      { text: 'black on a half-black veil', ratio: 5.3, needed: 4.5 },
+      { text: 'white at half opacity', ratio: 5.3, needed: 4.5 },
+      { text: 'translucent white', ratio: 5.3, needed: 4.5 },
+    ];
+    for (const { text, ratio, needed } of cases) {
+      assert.ok(Math.abs(byText[text]?.ratio - ratio) <= 0.1, `${text}: ${byText[text]?.ratio} instead of ${ratio}`);
+      assert.equal(byText[text].needed, needed, text);
+    }
+    // The placeholder's own colour at its own opacity: #767676 at half strength on white.
+    assert.ok(Math.abs(byText['a hint']?.ratio - 2.0) <= 0.1, `placeholder: ${byText['a hint']?.ratio}`);
+    assert.deepEqual(belowThreshold(samples).map((sample) => sample.text).sort(), ['a hint', 'grey just below AA']);
+    assert.equal(byText.disabled, undefined, 'a disabled control is exempt');
+    assert.equal(byText['hidden for readers'], undefined, 'a text clipped to one pixel is not shown');
+    await context.close();
+  });
+
   it('keeps every visible text at WCAG AA against what lies behind it, in every theme, page and language', async () => {
     const { page, context, problems } = await harness.openPage({ initScript: seedPreferences });
-    page.setDefaultTimeout(stepTimeoutMs);
     await page.locator('.topbar').waitFor();
     const faults = [];
     await measure(page, faults, 'workbench, offline');
@@ -166,7 +200,6 @@ describe('contrast', () => {
     const { page, context, problems } = await harness.openPage({
       initScript: `(${installFakeShell})(); (${seedPreferences})();`,
     });
-    page.setDefaultTimeout(stepTimeoutMs);
     await page.evaluate(() => {
       const { state } = window.__fakeShell;
       const at = Date.now();

@@ -104,7 +104,7 @@ export function contrastProbe(scope = null) {
       text: text.trim().replace(/\s+/g, ' ').slice(0, 40),
       where: `${element.tagName.toLowerCase()}${element.classList.length ? `.${[...element.classList].join('.')}` : ''}`
         + ` in ${[...chain].reverse().slice(1).find((node) => node.classList.length)?.className ?? ''}`,
-      text_colour: hex(front),
+      textColour: hex(front),
       backdrop: hex(back),
       ratio: Math.round(ratio * 100) / 100,
       needed: large ? 3 : 4.5,
@@ -143,7 +143,7 @@ export function belowThreshold(samples) {
   const seen = new Map();
   for (const sample of samples) {
     if (sample.ratio >= sample.needed) continue;
-    const key = `${sample.text}|${sample.where}|${sample.text_colour}|${sample.backdrop}`;
+    const key = `${sample.text}|${sample.where}|${sample.textColour}|${sample.backdrop}`;
     if (!seen.has(key)) seen.set(key, sample);
   }
   return [...seen.values()];
