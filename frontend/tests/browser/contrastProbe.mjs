@@ -1,4 +1,8 @@
-// In-page probe: the contrast of every visible text against the colour actually behind it.
+// The contrast check's helpers: the in-page probe of every visible text against the colour actually
+// behind it, and the steps that set a theme, wait for its colours and collect the faults.
+import assert from 'node:assert/strict';
+
+// The probe.
 // Passed to `page.evaluate` (with a selector that limits it to one part of the page, or null), so it
 // must stay self-contained.
 //
@@ -147,4 +151,67 @@ export function belowThreshold(samples) {
     if (!seen.has(key)) seen.set(key, sample);
   }
   return [...seen.values()];
+}
+
+// The root attributes that the appearance preferences set for each theme.
+export const themes = [
+  { name: 'light', dataTheme: 'corporate', scheme: 'light' },
+  { name: 'graphite', dataTheme: 'business', scheme: 'dark' },
+  { name: 'forest', dataTheme: 'emerald', scheme: 'light' },
+  { name: 'contrast', dataTheme: 'black', scheme: 'dark' },
+];
+
+export function seedPreferences() {
+  localStorage.setItem('rx20.preferences', JSON.stringify({
+    theme: 'light', dayTheme: 'light', nightTheme: 'graphite', density: 'compact', motion: 'reduced',
+  }));
+}
+
+// Waits until no finite animation or transition runs. A colour change reaches nested elements one
+// transition after another (each inherits its parent's colour once that transition has ended), so
+// the wait goes on while new ones start.
+export const settle = (page) => page.evaluate(async () => {
+  for (let round = 0; round < 20; round += 1) {
+    await new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(drawn)));
+    document.body.getBoundingClientRect();
+    const running = document.getAnimations().filter((animation) => animation.playState === 'running'
+      && animation.effect?.getComputedTiming().iterations !== Infinity);
+    if (running.length === 0) return;
+    await Promise.all(running.map((animation) => animation.finished.catch(() => null)));
+  }
+  throw new Error('The page kept starting animations for 20 frames.');
+});
+
+/**
+ * Measures the page's texts (or those inside `scope`) in each theme, the theme set on the root as
+ * the appearance preferences set it; adds the faults to `faults` under `label`. The page's own
+ * theme is restored afterwards.
+ */
+export async function measure(page, faults, label, scope = null) {
+  for (const theme of themes) {
+    await page.evaluate(({ dataTheme, scheme }) => {
+      document.documentElement.setAttribute('data-theme', dataTheme);
+      document.documentElement.style.colorScheme = scheme;
+    }, theme);
+    await settle(page);
+    for (const fault of belowThreshold(await page.evaluate(contrastProbe, scope))) {
+      faults.push(`${theme.name} · ${label} · "${fault.text}" (${fault.where}) ${fault.textColour} on ${fault.backdrop}: `
+        + `${fault.ratio}:1 < ${fault.needed}:1 at ${fault.size}px`);
+    }
+  }
+  await page.evaluate(() => {
+    document.documentElement.setAttribute('data-theme', 'corporate');
+    document.documentElement.style.colorScheme = 'light';
+  });
+}
+
+export async function visit(page, name) {
+  await page.locator('.sidebar nav .nav-item', { hasText: name }).click();
+  await page.locator('.page-heading h1', { hasText: name }).waitFor();
+}
+
+// Asserts that no text of a step fell below its threshold.
+export function assertNone(faults) {
+  const distinct = [...new Set(faults)];
+  assert.deepEqual(distinct, [], `${distinct.length} texts below WCAG AA:\n${distinct.join('\n')}`);
 }
