@@ -125,7 +125,7 @@ describe('style sheet', () => {
 
   it('declares every mixed token after a plain fallback, mixed only where the engine can mix', async () => {
     const { page, context } = await openWith({});
-    const tokens = ['--muted', '--line', '--accent-soft', '--warning-tint-10', '--danger-tint-8', '--accent-border-25', '--fly-wing'];
+    const tokens = ['--muted', '--muted-ink', '--line', '--accent-soft', '--warning-tint-10', '--danger-tint-8', '--accent-border-25', '--fly-wing'];
     const declared = await page.evaluate((names) => {
       const plain = {};
       const mixed = {};

@@ -5,12 +5,14 @@ export function installFakeShell() {
     connection: {
       connected: state.connected, simulation: false, port: state.port, baudRate: 115200, address: 0, profile: 'current',
     },
-    logs: [], lastCard: null, stats: { tx: 0, rx: 0, errors: 0 }, simulationCardPresent: true,
+    logs: structuredClone(state.logs), lastCard: null, stats: { ...state.stats }, simulationCardPresent: true,
     simulationUid: 'E045AFAB', autoMode: null, autoBlock: null, configuration: null,
   });
   const state = {
     connected: false,
     port: '',
+    logs: [],
+    stats: { tx: 0, rx: 0, errors: 0 },
     maximized: false,
     calls: [],
     ports: [],
