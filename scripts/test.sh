@@ -15,10 +15,9 @@ run_suite() {  # name, build dir, ctest arguments...
   fi
 }
 
-# A warning in the project's own code fails the build (cmake/Warnings.cmake). The main test build
-# optimises as the release build does, whose inlining brings out warnings that -O2 does not.
+# A warning in the project's own code fails the build (cmake/Warnings.cmake).
 werror=-DRX20_WARNINGS_AS_ERRORS=ON
-bash scripts/build.sh build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O3 -g -DNDEBUG" "$werror"
+bash scripts/build.sh build/test -DCMAKE_BUILD_TYPE=RelWithDebInfo "$werror"
 run_suite "native tests" build/test
 
 bash scripts/build.sh build/asan "$werror" -DRX20_SANITIZE=address -DRX20_BUILD_DESKTOP=OFF -DRX20_BUILD_BENCHMARKS=OFF

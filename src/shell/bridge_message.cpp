@@ -18,7 +18,7 @@ bool starts_with_key(std::string_view message_text, const InvokeKey& key) {
 std::string parse_refusal(app::CallTextFault fault) {
     switch (fault) {
         case app::CallTextFault::too_large:
-            return "The call is larger than " + std::to_string(app::max_call_bytes) + " bytes.";
+            return too_large_refusal();
         case app::CallTextFault::too_deep:
             return "The call nests deeper than " + std::to_string(app::max_call_depth) + " levels.";
         case app::CallTextFault::not_json: break;
@@ -27,6 +27,10 @@ std::string parse_refusal(app::CallTextFault fault) {
 }
 
 }  // namespace
+
+std::string too_large_refusal() {
+    return "The call is larger than " + std::to_string(app::max_call_bytes) + " bytes.";
+}
 
 bool is_app_uri(std::string_view uri) {
     return uri.starts_with(app_origin) && uri.size() > app_origin.size() && uri[app_origin.size()] == '/';

@@ -26,6 +26,9 @@ struct BridgeCall {
 std::expected<BridgeCall, std::string> read_bridge_message(std::string_view message_text, std::string_view page_uri,
                                                            const InvokeKey& key);
 
+// The refusal of a call larger than `app::max_call_bytes`.
+std::string too_large_refusal();
+
 // Splits "plugin:command" into its halves; names without a colon are the program's own commands.
 struct ShellCommand {
     std::string_view plugin;

@@ -1,5 +1,9 @@
 #include "shell/bridge_script.hpp"
 
+#include <nlohmann/json.hpp>
+
+#include "shell/call_budget.hpp"
+
 namespace rx20::shell {
 namespace {
 
@@ -14,12 +18,41 @@ constexpr std::string_view script_template = R"js((() => {
   const head = '{"key":"@KEY@","cmd":';
   const envelope = (cmd, args) =>
     head + (stringify(cmd) ?? 'null') + ',"args":' + (stringify(args ?? {}) ?? 'null') + '}';
-  const call = (cmd, args) =>
-    post(envelope(cmd, args)).then((text) => {
-      const answer = parse(text);
-      if (answer.ok) return answer.value;
-      throw answer.error;
-    });
+  // Calls posted and not yet answered: a call past the limits is refused without being posted.
+  const heldLimits = { length: @HELD_LENGTH@, calls: @HELD_CALLS@ };
+  const heldRefusal = @HELD_REFUSAL@;
+  const held = { length: 0, calls: 0 };
+  const call = (cmd, args) => {
+    const text = envelope(cmd, args);
+    if (held.calls >= heldLimits.calls || text.length > heldLimits.length - held.length) {
+      return Promise.reject(heldRefusal);
+    }
+    held.length += text.length;
+    held.calls += 1;
+    const release = () => {
+      held.length -= text.length;
+      held.calls -= 1;
+    };
+    let posted;
+    try {
+      posted = post(text);
+    } catch (error) {
+      release();
+      throw error;
+    }
+    return posted.then(
+      (answerText) => {
+        release();
+        const answer = parse(answerText);
+        if (answer.ok) return answer.value;
+        throw answer.error;
+      },
+      (error) => {
+        release();
+        throw error;
+      },
+    );
+  };
   const nothing = () => undefined;
   const windowCall = (command, args) => call('window:' + command, args);
   const subscribe = (listeners, callback) => {
@@ -77,6 +110,9 @@ std::string bridge_script(std::string_view invoke_key) {
     replace(script, "@KEY@", invoke_key);
     replace(script, "@HOOK@", resized_hook);
     replace(script, "@DOWNLOAD_HOOK@", download_hook);
+    replace(script, "@HELD_LENGTH@", std::to_string(held_call_limits.bytes));
+    replace(script, "@HELD_CALLS@", std::to_string(held_call_limits.calls));
+    replace(script, "@HELD_REFUSAL@", nlohmann::json(held_calls_refusal(held_call_limits)).dump());
     return script;
 }
 

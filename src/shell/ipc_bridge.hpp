@@ -4,12 +4,14 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <webkit2/webkit2.h>
 
 #include "app/framework.hpp"
 #include "shell/bridge_message.hpp"
+#include "shell/call_budget.hpp"
 #include "shell/capability.hpp"
 #include "shell/invoke_key.hpp"
 #include "shell/window_commands.hpp"
@@ -48,6 +50,7 @@ private:
 
     Parts parts_;
     WebKitWebView* view_;
+    std::shared_ptr<CallBudget> budget_ = CallBudget::create(held_call_limits);
 };
 
 }  // namespace rx20::shell

@@ -1,6 +1,6 @@
 // The shell's script interface and policy in the real web view, tried as hostile page code would.
 import assert from 'node:assert/strict';
-import { existsSync, readdirSync, statSync } from 'node:fs';
+import { existsSync, readFileSync, readdirSync, statSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { downloads, openProgram, running, until } from './harness.mjs';
@@ -54,6 +54,34 @@ describe('the bridge against page code', () => {
       return [...violated].sort();
     }`);
     assert.deepEqual(value, ['base-uri', 'object-src']);
+  });
+
+  it('refuses a flood of large calls at once and an oversized one unread, and answers on', async () => {
+    const outcome = `(call) => call.then(() => 'answered', (error) => String(error?.message ?? error))`;
+    const flood = await program.session.evaluate(`async () => {
+      const outcome = ${outcome};
+      const started = performance.now();
+      const big = 'x'.repeat(33 * 1024 * 1024);  // one such call fills half the bound and more
+      const calls = Array.from({ length: 8 }, (_, i) =>
+        outcome(window.__RX20__.invoke('save_log_export', { filename: 'flood-' + i + '.log', content: big })));
+      return { outcomes: await Promise.all(calls), ms: performance.now() - started };
+    }`);
+    const [first, ...rest] = flood.value.outcomes;
+    assert.equal(first, '日志超过 8 MB，请缩小筛选范围后重试');
+    const refusal = /^The call was refused because the calls not yet answered would pass \d+ bytes or \d+ calls; retry it once they have been answered\.$/;
+    for (const text of rest) assert.match(text, refusal);
+
+    const oversized = await program.session.evaluate(`async () => {
+      const outcome = ${outcome};
+      const refused = await outcome(window.__RX20__.invoke('get_snapshot', { padding: 'x'.repeat(49 * 1024 * 1024) }));
+      const snapshot = await window.__RX20__.invoke('get_snapshot');
+      return { refused, answered: typeof snapshot.connection.connected };
+    }`);
+    assert.match(oversized.value.refused, /^The call is larger than \d+ bytes\.$/);
+    assert.equal(oversized.value.answered, 'boolean');
+    const status = readFileSync(`/proc/${program.pid}/status`, 'utf8');
+    const peakKiB = Number(/^VmHWM:\s+(\d+) kB/m.exec(status)[1]);
+    assert.ok(peakKiB < 512 * 1024, `the program peaked at ${peakKiB} KiB (the flood took ${flood.value.ms} ms)`);
   });
 
   it("closes through window.close() as through the shell's close, finishing an export under way", async () => {

@@ -99,20 +99,49 @@ def block_image(block):
     return [(block * 16 + index) % 256 for index in range(16)]
 
 
+def logical_bytes(buffer, at, count):
+    """Reads count logical bytes from buffer[at:], where a doubled 0x7F stands for one 0x7F.
+    Gives (bytes, next index), (None, None) when the buffer ends first, or (None, index) of a lone
+    0x7F, which starts a new frame."""
+    logical = []
+    while len(logical) < count:
+        if at >= len(buffer):
+            return None, None
+        if buffer[at] == 0x7F:
+            if at + 1 >= len(buffer):
+                return None, None
+            if buffer[at + 1] != 0x7F:
+                return None, at
+            at += 1
+        logical.append(buffer[at])
+        at += 1
+    return logical, at
+
+
 def requests(buffer):
-    """Yields (address, command, parameters, frame bytes) of each whole request frame in buffer;
-    returns the rest. Request frames carry no 0x7F after their start byte."""
+    """Yields (address, command, parameters, frame bytes as received) of each whole request frame in
+    buffer, decoding the 0x7F doubling as the program encodes it; returns the rest. A frame whose
+    check byte does not match is dropped."""
     found = []
     while True:
         start = buffer.find(b"\x7f")
-        if start < 0 or len(buffer) < start + 5:
-            return found, buffer[start:] if start >= 0 else b""
-        length = buffer[start + 1]
-        end = start + 2 + length
-        if len(buffer) < end:
+        if start < 0:
+            return found, b""
+        head, at = logical_bytes(buffer, start + 1, 1)
+        if head is not None:
+            body, at = logical_bytes(buffer, at, head[0])
+            if body is not None:
+                logical = head + body
+                check = 0
+                for byte in logical[:-1]:
+                    check ^= byte
+                if len(logical) >= 4 and check == logical[-1]:
+                    found.append((logical[1], logical[2], logical[3:-1], buffer[start:at]))
+                buffer = buffer[at:]
+                continue
+        if at is None:
             return found, buffer[start:]
-        found.append((buffer[start + 2], buffer[start + 3], list(buffer[start + 4:end - 1]), buffer[start:end]))
-        buffer = buffer[end:]
+        buffer = buffer[at:]  # a lone 0x7F: the frame broke off and a new one starts there
 
 
 def program_state(pidfd):

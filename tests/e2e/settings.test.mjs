@@ -7,11 +7,13 @@ import { artefact, invoke, openProgram, pageControls, screenshot, startModule, u
 const keyA = ['A0', 'A1', 'A2', 'A3', 'A4', 'A5'];
 const keyPattern = /A0 ?A1 ?A2 ?A3 ?A4 ?A5/i;
 
-// A request frame as the module receives it: start byte, length, address, command, parameters, check.
+// A request frame as the module receives it: start byte, length, address, command, parameters, check,
+// every 0x7F after the start byte doubled.
 function requestFrame(address, command, parameters) {
   const body = [parameters.length + 3, address, command, ...parameters];
   const check = body.reduce((sum, byte) => sum ^ byte, 0);
-  return [0x7f, ...body, check].map((byte) => byte.toString(16).toUpperCase().padStart(2, '0')).join(' ');
+  const sent = [0x7f, ...[...body, check].flatMap((byte) => (byte === 0x7f ? [byte, byte] : [byte]))];
+  return sent.map((byte) => byte.toString(16).toUpperCase().padStart(2, '0')).join(' ');
 }
 
 // Backspace presses that empty a short field before typing (the caret starts at its end).
@@ -90,5 +92,18 @@ describe('settings pages against a second-product module', () => {
     await page.showPage('通信日志');
     await page.control('//table[contains(@class, "log-table")]', 'the log table');
     assert.doesNotMatch(await session.execute('return document.body.innerText'), keyPattern);
+  });
+
+  it('sends 0x7F in the address and the data doubled, and the module answers each request', async () => {
+    const execute = (command, parameters) =>
+      invoke(session, 'execute_command', { request: { command, parameters, confirmedWrite: true } });
+    const moved = await execute(0x2d, [0x7f, ...ascii('ADR')]);
+    assert.equal(moved.value?.status, 0, JSON.stringify(moved));
+    assert.equal(await module.next('the address request'), `request 0x2d ${requestFrame(0, 0x2d, [0x7f, ...ascii('ADR')])}`);
+    const timing = [0x7f, 0x01, 0x7f, 0x02];
+    const timed = await execute(0x32, timing);
+    assert.equal(timed.value?.status, 0, JSON.stringify(timed));
+    assert.equal(await module.next('the timing request'), `request 0x32 ${requestFrame(0x7f, 0x32, timing)}`);
+    assert.deepEqual(timed.value.data, [0, ...timing]);
   });
 });

@@ -9,6 +9,7 @@
 
 #include "shell/bridge_message.hpp"
 #include "shell/download_notice.hpp"
+#include "shell/call_budget.hpp"
 
 namespace rx20::shell {
 namespace {
@@ -16,8 +17,10 @@ namespace {
 constexpr std::string_view channel_fixture = R"js(
   globalThis.window = globalThis;
   globalThis.posted = [];
+  globalThis.replies = null;  // an array: each post waits until the test answers it
   window.webkit = { messageHandlers: { rx20: { postMessage(text) {
     posted.push(text);
+    if (replies) return new Promise((resolve) => replies.push(resolve));
     return Promise.resolve('{"ok":true,"value":"answered"}');
   } } } };
 )js";
@@ -118,6 +121,40 @@ TEST_F(BridgeScript, DownloadNoticesReachTheListenersIntact) {
         EXPECT_EQ(nlohmann::json::parse(evaluate("JSON.stringify(heard[0])")), nlohmann::json::parse(one.expected));
     }
     EXPECT_EQ(evaluate("stopped.length"), "0");
+}
+
+// Calls that would pass the bound on what is posted and not yet answered are refused without being
+// posted; an answer makes room again.
+TEST_F(BridgeScript, CallsPastTheHeldLimitsAreRefusedUnposted) {
+    struct Case {
+        const char* name;
+        const char* fill;  // posts calls that are then left unanswered
+        const char* next;  // the call that no longer fits
+    };
+    const Case cases[] = {
+        {"bytes", "big = 'x'.repeat(40 * 1024 * 1024); call({ content: big });", "call({ content: big })"},
+        {"calls", "for (let i = 0; i < 1024; i += 1) call({});", "call({})"},
+    };
+    const std::string refusal = held_calls_refusal(held_call_limits);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        evaluate(R"js(
+          replies = [];
+          posted = [];
+          globalThis.outcomes = [];
+          globalThis.call = (args) => __RX20__.invoke('save_log_export', args)
+            .then((value) => { outcomes.push('answered ' + value); }, (error) => { outcomes.push(String(error)); });
+        )js");
+        evaluate(c.fill);
+        const std::string filled = evaluate("posted.length");
+        evaluate(c.next);
+        EXPECT_EQ(evaluate("posted.length"), filled) << "the refused call was posted";
+        EXPECT_EQ(evaluate("outcomes.join('|')"), refusal);
+        evaluate(R"js(replies.forEach((answer) => answer('{"ok":true,"value":1}')); replies = [];)js");
+        evaluate(c.next);
+        EXPECT_EQ(evaluate("posted.length"), std::to_string(std::stoi(filled) + 1)) << "no room after the answers";
+        evaluate(R"js(replies.forEach((answer) => answer('{"ok":true,"value":1}')); replies = null; big = null;)js");
+    }
 }
 
 }  // namespace
