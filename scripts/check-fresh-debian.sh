@@ -129,6 +129,8 @@ echo "root made in $(seconds_text $((SECONDS - start)))"
 awk '{ print "deb", $1, $2, "main" }' <<<"$sources" >"$root/etc/apt/sources.list"
 printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
 chmod +x "$root/usr/sbin/policy-rc.d"
+# The root is thrown away afterwards, so its dpkg skips the syncs that make installing slow.
+echo force-unsafe-io >"$root/etc/dpkg/dpkg.cfg.d/unsafe-io"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 # A network with a certificate authority of its own needs it trusted inside the root too.
 if compgen -G '/usr/local/share/ca-certificates/*' >/dev/null; then
