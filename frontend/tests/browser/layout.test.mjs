@@ -148,7 +148,10 @@ function layoutFaults(scope) {
       const offset = /calc\(100% - ([\d.]+)px\)/.exec(style.backgroundPositionX);
       arrowLeft = inner + select.clientWidth - (offset ? parseFloat(offset[1]) : 0) - (parseFloat(style.backgroundSize) || 0);
     }
-    const textRight = Math.min(contentLeft + width, contentRight);
+    // A select drawn as an ordinary box clips its text at the padding edge unless told otherwise.
+    const clipsAtContent = style.appearance !== 'base-select'
+      || (style.overflowX === 'clip' && style.overflowClipMargin.startsWith('content-box'));
+    const textRight = Math.min(contentLeft + width, clipsAtContent ? contentRight : inner + select.clientWidth);
     if (textRight > arrowLeft - 2) faults.push(`select text under its arrow by ${Math.ceil(textRight - arrowLeft + 2)}px: ${describe(select)}`);
     if (contentLeft + width > contentRight + 0.5 && select.title !== text) {
       faults.push(`select text cut without a tooltip, ${Math.ceil(width)}px in ${Math.floor(contentRight - contentLeft)}px: ${describe(select)}`);
