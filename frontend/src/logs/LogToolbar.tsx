@@ -35,7 +35,7 @@ export function LogToolbar(props: LogToolbarProps) {
       </label>
       <label className="log-filter">
         <Filter size={16} aria-hidden="true" />
-        <select value={props.filter} aria-label={t('日志筛选')}
+        <select className="select" value={props.filter} aria-label={t('日志筛选')}
           onChange={(event) => props.onFilter(event.target.value as LogFilter)}>
           {filterOptions.map(([value, label]) => (
             <option key={value} value={value}>{t(label)}</option>

@@ -113,6 +113,7 @@ function AutomaticPanel({ shell, busy, connected, updateDrafts }: PanelProps) {
       <div className="auto-form">
         <Field label="自动模式">
           <select className="select" value={modeDraft === -1 ? '' : String(modeDraft)} disabled={busy}
+            title={modeDraft === -1 ? t(otherModeText(autoMode, shell.productFace)) : t(`${String(modeDraft).padStart(2, '0')} · ${autoModeNames[modeDraft] ?? ''}`)}
             onChange={(event) => updateDrafts({ modeDraft: Number(event.target.value) })}>
             {modeDraft === -1 && <option value="" disabled>{t(otherModeText(autoMode, shell.productFace))}</option>}
             {autoModeNames.map((name, mode) => (

@@ -91,6 +91,7 @@ export function TrafficStream({ logs, stats, connected, onOpenLogs, onCopy }: Tr
   const { listRef, onFocus } = useFocusWithEntry<HTMLDivElement>(rows);
   const paused = pausedCopy !== null;
   const liveText = paused ? '显示已暂停' : connected ? '实时接收' : '离线';
+  const liveClass = paused ? 'live-label paused' : connected ? 'live-label' : 'live-label offline';
 
   return (
     <section className="traffic-workspace" aria-label={t('实时串口通信')}>
@@ -98,7 +99,7 @@ export function TrafficStream({ logs, stats, connected, onOpenLogs, onCopy }: Tr
         <div className="traffic-heading">
           <Terminal size={16} aria-hidden="true" />
           <h2>{t('实时通信')}</h2>
-          <span className={paused ? 'live-label paused' : 'live-label'}>{t(liveText)}</span>
+          <span className={liveClass}>{t(liveText)}</span>
           <IconButton label="全部日志" onClick={onOpenLogs}>
             <ScrollText size={16} aria-hidden="true" />
           </IconButton>

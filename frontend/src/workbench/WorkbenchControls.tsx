@@ -40,14 +40,20 @@ export function WorkbenchControls({
     ? t('未同步')
     : configuration.resetMs === 0 ? t('已保存 无限期') : t(`已保存 ${configuration.resetMs} ms`);
 
+  const savedMode = t(savedModeName(configuration));
+  // The chosen mode's text, shown whole as the tooltip where the select cuts it.
+  const chosenMode = drafts.modeDraft === -1
+    ? t(unlistedModeName(configuration))
+    : t(autoModeNames[drafts.modeDraft] ?? '');
+
   return (
     <div className="workbench-controls" role="group" aria-label={t('模块控制')}>
       <section className="control-panel quick-mode" aria-label={t('自动模式设置')}>
         <div className="control-heading">
           <h3>{t('自动模式')}</h3>
-          <span className="muted">{t(savedModeName(configuration))}</span>
+          <span className="muted" title={savedMode}>{savedMode}</span>
         </div>
-        <select className="select" aria-label={t('工作台自动模式')} value={drafts.modeDraft} disabled={busy}
+        <select className="select" aria-label={t('工作台自动模式')} title={chosenMode} value={drafts.modeDraft} disabled={busy}
           onChange={(event) => setDraft('modeDraft')(Number(event.target.value))}>
           {drafts.modeDraft === -1 && (
             <option value={-1} disabled>{t(unlistedModeName(configuration))}</option>
