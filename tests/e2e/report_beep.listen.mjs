@@ -1,6 +1,6 @@
-// The report beep as a person hears it (run by hand, see README.md): the window plays into a null sink of a sound server of its
-// own, whose monitor is recorded and measured. Each report must sound once, whole: about 0.12 s,
-// sweeping 1046 to 1318 Hz, also when the audio was parked since the last sound.
+// The report beep as a person hears it (run by hand, see README.md): the window plays into a null
+// sink of a sound server of its own, whose monitor is recorded and measured. Each report must sound
+// once, whole: about 0.12 s, sweeping 1046 to 1318 Hz, also when the audio was parked since the last sound.
 import assert from 'node:assert/strict';
 import { availableParallelism, loadavg } from 'node:os';
 import { after, before, describe, it } from 'node:test';
