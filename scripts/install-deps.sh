@@ -15,6 +15,7 @@ if [[ $purpose == test ]]; then
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     chromium xvfb xauth openbox webkit2gtk-driver
     imagemagick xdotool x11-utils python3 strace
+    pulseaudio pulseaudio-utils
   )
 fi
 

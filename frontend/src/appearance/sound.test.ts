@@ -1,5 +1,5 @@
-import { describe, expect, it } from 'vitest';
-import { createSoundPlayer, fanfareTones, mutedStorageKey } from './sound';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { createSoundPlayer, fanfareTones, mutedStorageKey, outputStartSeconds, quietSpellMs } from './sound';
 
 type Event = [string, number, number];
 
@@ -39,11 +39,13 @@ class FakeContext {
   gains: FakeGain[] = [];
   resumes = 0;
   suspends = 0;
-  resume() {
+  /** While set, resumes wait until it is called. */
+  holdResumes: Promise<void> | null = null;
+  async resume() {
     this.resumes += 1;
-    if (this.resumeFails) return Promise.reject(new Error('refused'));
+    await this.holdResumes;
+    if (this.resumeFails) throw new Error('refused');
     this.state = 'running';
-    return Promise.resolve();
   }
   suspend() {
     this.suspends += 1;
@@ -54,7 +56,10 @@ class FakeContext {
   createGain() { const node = new FakeGain(); this.gains.push(node); return node; }
 }
 
-function setup(stored: string | null | 'throws' = null, { resumeFails = false } = {}) {
+function setup(
+  stored: string | null | 'throws' = null,
+  { resumeFails = false, holdResumes = null as Promise<void> | null } = {},
+) {
   const items = new Map<string, string>();
   if (typeof stored === 'string' && stored !== 'throws') items.set(mutedStorageKey, stored);
   const contexts: FakeContext[] = [];
@@ -66,6 +71,7 @@ function setup(stored: string | null | 'throws' = null, { resumeFails = false } 
     createContext: () => {
       const context = new FakeContext();
       context.resumeFails = resumeFails;
+      context.holdResumes = holdResumes;
       contexts.push(context);
       return context as unknown as AudioContext;
     },
@@ -131,7 +137,8 @@ describe('tones', () => {
     player.playReportBeep();
     await settle();
     expect(context.oscillators).toHaveLength(1);
-    expect(context.oscillators[0]!.frequency.events).toEqual([['set', 1046, 10], ['exponential', 1318, 10.12]]);
+    const begin = 10 + outputStartSeconds;
+    expect(context.oscillators[0]!.frequency.events).toEqual([['set', 1046, begin], ['exponential', 1318, begin + 0.12]]);
   });
 
   it('schedules each fanfare tone with its glide, envelope and stop time', async () => {
@@ -142,7 +149,7 @@ describe('tones', () => {
     const context = contexts[0]!;
     expect(context.oscillators).toHaveLength(fanfareTones.length);
     fanfareTones.forEach((tone, index) => {
-      const begin = 10 + tone.start;
+      const begin = 10 + outputStartSeconds + tone.start;
       const end = begin + tone.duration;
       const oscillator = context.oscillators[index]!;
       const gain = context.gains[index]!;
@@ -193,50 +200,83 @@ describe('tones', () => {
 });
 
 describe('parking between sounds', () => {
-  it('suspends the context once it has run and nothing sounds, and a later gesture leaves it parked', async () => {
+  beforeEach(() => vi.useFakeTimers());
+  afterEach(() => vi.useRealTimers());
+  const wait = (ms = 0) => vi.advanceTimersByTimeAsync(ms);
+
+  it('suspends the context a quiet spell after it has run, and a later gesture leaves it parked', async () => {
     const { player, contexts } = setup();
     player.unlockAudio();
-    await settle();
+    await wait(quietSpellMs - 1);
     const context = contexts[0]!;
+    expect(context.state).toBe('running');
+    await wait(1);
     expect(context.state).toBe('suspended');
     expect(context.suspends).toBe(1);
     player.unlockAudio();
-    await settle();
+    await wait();
     expect(context.resumes).toBe(1);
   });
 
-  it('resumes a parked context for a beep and parks it again when the tone ends', async () => {
+  it('resumes a parked context for a beep and parks it again a quiet spell after the tone ends', async () => {
     const { player, contexts } = setup();
     player.unlockAudio();
-    await settle();
+    await wait(quietSpellMs);
     const context = contexts[0]!;
     player.playReportBeep();
-    await settle();
+    await wait();
     expect(context.state).toBe('running');
     context.oscillators[0]!.onended?.();
+    await wait(quietSpellMs - 1);
+    expect(context.state).toBe('running');
+    await wait(1);
     expect(context.state).toBe('suspended');
     expect(context.suspends).toBe(2);
+  });
+
+  it('starts a tone on a resumed context once its output has had time to start, and at once on a running one', async () => {
+    const { player, contexts } = setup();
+    player.unlockAudio();
+    await wait(quietSpellMs);
+    const context = contexts[0]!;
+    context.currentTime = 20;
+    player.playReportBeep();
+    await wait();
+    context.currentTime = 21;
+    player.playReportBeep();
+    await wait();
+    expect(context.oscillators.map((oscillator) => oscillator.startedAt)).toEqual([20 + outputStartSeconds, 21]);
+  });
+
+  it('beeps for a report that arrives while the resume of the first gesture is on its way', async () => {
+    let release = () => {};
+    const { player, contexts } = setup(null, { holdResumes: new Promise((resolve) => (release = resolve)) });
+    player.unlockAudio();
+    player.playReportBeep();
+    release();
+    await wait();
+    expect(contexts[0]!.oscillators).toHaveLength(1);
   });
 
   it('parks the context when a sequence is stopped before its resume arrives', async () => {
     const { player, contexts } = setup();
     player.unlockAudio();
-    await settle();
+    await wait(quietSpellMs);
     const context = contexts[0]!;
     player.playFanfare()();
-    await settle();
+    await wait(quietSpellMs);
     expect(context.state).toBe('suspended');
     player.playReportBeep();
-    await settle();
+    await wait();
     expect(context.oscillators).toHaveLength(1);
   });
 
   it('leaves a context whose resume was refused unparked, so the next gesture tries again', async () => {
     const { player, contexts } = setup(null, { resumeFails: true });
     player.unlockAudio();
-    await settle();
+    await wait(quietSpellMs);
     player.unlockAudio();
-    await settle();
+    await wait(quietSpellMs);
     const context = contexts[0]!;
     expect(context.resumes).toBe(2);
     expect(context.suspends).toBe(0);

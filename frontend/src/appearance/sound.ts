@@ -26,6 +26,11 @@ export const fanfareTones: readonly ToneSpec[] = Object.freeze([
 const attackSeconds = 0.015;
 const releaseFloor = 0.001;
 const stopTailSeconds = 0.02;
+// WebKitGTK's output lags the context: after a resume it takes longer than a beep to start and
+// drops what the context renders meanwhile, and a suspend drops what it has not yet played. So tones
+// start this long after the context began to run, and the context is parked only after this quiet spell.
+export const outputStartSeconds = 0.3;
+export const quietSpellMs = 2000;
 
 type MuteStorage = Pick<Storage, 'getItem' | 'setItem'>;
 
@@ -74,26 +79,50 @@ export function createSoundPlayer(environment: SoundEnvironment): SoundPlayer {
   let muted = readMuted(environment.storage);
   let context: AudioContext | null = null;
   // A running context renders silence on the audio threads all the time, so between sounds the
-  // context is parked: suspended by this player once it has run, and resumed for the next sound.
+  // context is parked: suspended by this player once it has run and a quiet spell has passed, and
+  // resumed for the next sound.
   let parked = false;
+  // A resume asked inside a gesture that has not settled yet: a report then already beeps.
+  let unlocking = false;
+  let parkTimer: ReturnType<typeof setTimeout> | undefined;
+  // The context time from which the output is taken to be running.
+  let outputFrom = 0;
   const sounding = new Set<StopSound>();
 
-  function park(): void {
-    if (context?.state !== 'running' || sounding.size > 0) return;
-    parked = true;
-    context.suspend().catch(() => undefined);
+  function started(audio: AudioContext): void {
+    outputFrom = audio.currentTime + outputStartSeconds;
+  }
+
+  function parkWhenQuiet(): void {
+    clearTimeout(parkTimer);
+    parkTimer = setTimeout(() => {
+      if (context?.state !== 'running' || sounding.size > 0) return;
+      parked = true;
+      context.suspend().catch(() => undefined);
+    }, quietSpellMs);
   }
 
   function finished(stop: StopSound): void {
     sounding.delete(stop);
-    park();
+    parkWhenQuiet();
   }
 
   function unlockAudio(): void {
     if (muted) return;
     try {
-      context ??= environment.createContext();
-      if (context.state === 'suspended' && !parked) context.resume().then(park, () => undefined);
+      const audio = (context ??= environment.createContext());
+      if (audio.state !== 'suspended' || parked) return;
+      unlocking = true;
+      audio.resume().then(
+        () => {
+          unlocking = false;
+          started(audio);
+          parkWhenQuiet();
+        },
+        () => {
+          unlocking = false;
+        },
+      );
     } catch {
       // Without audio the front end stays silent.
     }
@@ -129,14 +158,16 @@ export function createSoundPlayer(environment: SoundEnvironment): SoundPlayer {
       }
     };
     sounding.add(stop);
+    const running = audio.state === 'running' && !parked;
     audio.resume().then(
       () => {
+        if (!running) started(audio);
         if (stopped || muted) {
-          park();
+          parkWhenQuiet();
           return;
         }
         parked = false;
-        const origin = audio.currentTime;
+        const origin = Math.max(audio.currentTime, outputFrom);
         let remaining = tones.length;
         if (remaining === 0) finished(stop);
         for (const tone of tones) {
@@ -161,7 +192,7 @@ export function createSoundPlayer(environment: SoundEnvironment): SoundPlayer {
     unlockAudio,
     playTones,
     playReportBeep() {
-      if (context?.state === 'running' || parked) playTones(reportBeepTones);
+      if (context?.state === 'running' || parked || unlocking) playTones(reportBeepTones);
     },
     playFanfare: () => playTones(fanfareTones),
   };

@@ -23,7 +23,6 @@ import { useMemoryWorkspace } from '../memory/useMemoryWorkspace';
 import { commandName, emptySnapshot } from '../shared/deviceConstants';
 import { downloadFile } from '../shared/download';
 import { errorMessage } from '../shared/errors';
-import { createAutoReportDetector } from './autoReports';
 import { showDownloadNotices } from './downloadNotices';
 import { autoModeRequest, gainRequest, resetTimeRequest } from './moduleRequests';
 import { createOperationRunner } from './operationRunner';
@@ -34,7 +33,7 @@ import { initialSettingDrafts, modeDraftOf, type SettingDrafts } from '../settin
 import type { ShellServices } from './shellServices';
 import { Sidebar } from './Sidebar';
 import { startSnapshotPolling } from './snapshotPolling';
-import { shareUnchanged } from './snapshotSharing';
+import { createSnapshotIntake } from './snapshotIntake';
 import { Toast, type ToastMessage } from './Toast';
 import { TopBar } from './TopBar';
 import { useKeyInputs } from '../settings/useKeyInputs';
@@ -113,23 +112,27 @@ export function App() {
   const bannerTimer = useRef<ReturnType<typeof setTimeout>>(undefined);
   const mainRef = useRef<HTMLElement>(null);
   const mounted = useRef(true);
-  const [detectReports] = useState(createAutoReportDetector);
 
   const snapshotRef = useLatest(snapshot);
   const draftsRef = useLatest(drafts);
 
   const showToast = useCallback((message: string, error = false) => setToast({ message, error }), []);
 
+  const [takeSnapshot] = useState(() =>
+    createSnapshotIntake({
+      shown: () => snapshotRef.current,
+      show: (shown) => {
+        setSnapshot(shown);
+        setLatestBlock((current) => nextLatestBlock(current, shown));
+      },
+      beep: playReportBeep,
+    }),
+  );
   const acceptSnapshot = useCallback(
     (next: Snapshot) => {
-      if (!mounted.current) return;
-      const shown = shareUnchanged(snapshotRef.current, next);
-      if (shown === snapshotRef.current) return;
-      setSnapshot(shown);
-      if (detectReports(shown.logs) && shown.connection.connected) playReportBeep();
-      setLatestBlock((current) => nextLatestBlock(current, shown));
+      if (mounted.current) takeSnapshot(next);
     },
-    [detectReports, snapshotRef],
+    [takeSnapshot],
   );
 
   const refreshSnapshot = useCallback(async () => acceptSnapshot(await deviceApi.snapshot()), [acceptSnapshot]);
