@@ -156,6 +156,13 @@ TEST_F(LimitedHeadless, ExportPastTheFileSizeLimitFailsAndLeavesNoFile) {
     EXPECT_EQ(host->wait(), 0);
 }
 
+// ThreadSanitizer's runtime starts a thread of its own beside the program's first one.
+#if defined(__SANITIZE_THREAD__)
+constexpr int runtime_threads = 1;
+#else
+constexpr int runtime_threads = 0;
+#endif
+
 // A burst that runs into the user's thread limit; once the pool's threads have ended after their
 // keep-alive, the worker thread of a new connection starts again.
 TEST_F(LimitedHeadless, RecoversFromAThreadLimitReachedInABurst) {
@@ -167,7 +174,7 @@ TEST_F(LimitedHeadless, RecoversFromAThreadLimitReachedInABurst) {
     // A user that runs nothing else, so that the limit counts the host's threads only.
     start({"setpriv", "--reuid=48629", "--regid=48629", "--clear-groups", "prlimit", "--nproc=16:16"});
     ASSERT_EQ(ask(R"({"id":0,"cmd":"clear_logs"})")["ok"], true);
-    const int idle_threads = thread_count(host->pid());
+    const int idle_threads = thread_count(host->pid()) + runtime_threads;
     std::string burst;
     for (int i = 0; i < 60; ++i) {
         burst += R"({"id":"list","cmd":"list_ports"})" "\n";
