@@ -311,7 +311,7 @@ describe('the smaller parts of the look', () => {
     });
     const faults = [];
     await page.locator('.traffic-stream .empty-state').waitFor();
-    const muted = await tokenColour(page, '--muted');
+    const muted = await tokenColour(page, '--muted-ink');
     assert.notEqual(muted, await tokenColour(page, '--success'));
     for (const size of [[1280, 820], [900, 640]]) {
       await resize(page, size);

@@ -57,7 +57,8 @@ describe('a focused row control while entries arrive', () => {
     await oldest.focus();
     await logShell(page, 'add', 'tx', 'info', '读取卡号', 'AA 00 10 101', 0x10);
     await eventually(async () => assert.equal(await page.locator('.traffic-row', { hasText: 'AA 00 10 101' }).count(), 1));
-    assert.equal(await page.evaluate(() => document.activeElement?.classList.contains('traffic-stream')), true);
+    await eventually(async () =>
+      assert.equal(await page.evaluate(() => document.activeElement?.classList.contains('traffic-stream')), true));
     await page.keyboard.press('Enter');
     await page.waitForTimeout(150);
     assert.equal(await page.locator('.traffic-row[aria-pressed="true"]').count(), 1, 'the detail pane still follows the newest');
