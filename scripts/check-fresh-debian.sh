@@ -132,6 +132,8 @@ chmod +x "$root/usr/sbin/policy-rc.d"
 # The root is thrown away afterwards, so its dpkg skips the syncs that make installing slow.
 echo force-unsafe-io >"$root/etc/dpkg/dpkg.cfg.d/unsafe-io"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
+# An installed system names its loopback address; debootstrap's minimal root has no hosts file.
+[[ -e $root/etc/hosts ]] || printf '127.0.0.1\tlocalhost\n::1\t\tlocalhost ip6-localhost ip6-loopback\n' >"$root/etc/hosts"
 # A network with a certificate authority of its own needs it trusted inside the root too.
 if compgen -G '/usr/local/share/ca-certificates/*' >/dev/null; then
   mkdir -p "$root/usr/local/share/ca-certificates"

@@ -61,7 +61,8 @@ serve dist page_url
 serve .fixtures-dist fixtures_url
 
 echo "== front end: browser tests (page $page_url)"
+# The files by name: Node.js 22 takes a folder given to --test for a file.
 RX20_PAGE_URL=$page_url RX20_FIXTURES_URL=$fixtures_url \
-  node --test --test-concurrency=1 --test-timeout=180000 tests/ || status=1
+  node --test --test-concurrency=1 --test-timeout=180000 tests/*/*.test.mjs || status=1
 
 exit "$status"
