@@ -17,7 +17,7 @@ function modePanelTexts(configuration: DeviceConfiguration) {
       changeGain={() => {}} onApplyMode={() => {}} applyGain={() => {}} applyResetTime={() => {}} />,
   );
   return {
-    saved: /<h3>自动模式<\/h3><span class="muted">([^<]*)<\/span>/.exec(markup)?.[1],
+    saved: /<h3>自动模式<\/h3><span class="muted"[^>]*>([^<]*)<\/span>/.exec(markup)?.[1],
     placeholder: /<option value="-1" disabled=""[^>]*>([^<]*)<\/option>/.exec(markup)?.[1],
   };
 }
