@@ -57,6 +57,8 @@ if ((${#host_missing[@]})); then
 fi
 
 root=$(mktemp -d /var/tmp/rx20-fresh-debian.XXXXXX)
+# The root directory of an installed system is open to every user; mktemp makes it the owner's only.
+chmod 755 "$root"
 mounted=()
 xvfb=''
 
