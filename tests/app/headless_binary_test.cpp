@@ -108,8 +108,8 @@ TEST_F(HeadlessBinary, DrivesAModuleOnAPseudoTerminal) {
 // The host started under limits by `launcher` (commands that end by running the host).
 class LimitedHeadless : public ::testing::Test {
 protected:
-    void start(std::vector<std::string> launcher) {
-        launcher.emplace_back(RX20_HEADLESS_PATH);
+    void start(std::vector<std::string> launcher, const std::string& binary = RX20_HEADLESS_PATH) {
+        launcher.emplace_back(binary);
         host.emplace(std::move(launcher), std::map<std::string, std::string>{{"HOME", temp.path().string()}});
     }
 
@@ -171,8 +171,13 @@ TEST_F(LimitedHeadless, RecoversFromAThreadLimitReachedInABurst) {
     }
     device::testing::PtyModule silent_module(device::testing::silent());
     ASSERT_EQ(::chmod(silent_module.port_name().c_str(), 0666), 0);
-    // A user that runs nothing else, so that the limit counts the host's threads only.
-    start({"setpriv", "--reuid=48629", "--regid=48629", "--clear-groups", "prlimit", "--nproc=16:16"});
+    // A user that runs nothing else, so that the limit counts the host's threads only. The build tree
+    // may lie where only root can reach (a checkout in /root), so that user runs a copy of the host.
+    fs::permissions(temp.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    const fs::path host_copy = temp.path() / "rx20-headless";
+    fs::copy_file(RX20_HEADLESS_PATH, host_copy);
+    start({"setpriv", "--reuid=48629", "--regid=48629", "--clear-groups", "prlimit", "--nproc=16:16"},
+          host_copy.string());
     ASSERT_EQ(ask(R"({"id":0,"cmd":"clear_logs"})")["ok"], true);
     const int idle_threads = thread_count(host->pid()) + runtime_threads;
     std::string burst;
