@@ -139,7 +139,9 @@ describe('logs page', () => {
 
     await logShell(page, 'add', 'system', 'info', '模拟卡片已放入');
     await eventually(async () => assert.equal(await rows(page).count(), 1));
-    assert.match(await rows(page).first().innerText(), /SYS[\s\S]*模拟卡片已放入[\s\S]*记录/);
+    // A row drawn a moment ago has no inner text until the engine has found it in view.
+    await eventually(async () =>
+      assert.match(await rows(page).first().innerText(), /SYS[\s\S]*模拟卡片已放入[\s\S]*记录/));
 
     // A new entry is written into the row that stands at the top; the one below it is the new row.
     const top = await rows(page).first().elementHandle();
