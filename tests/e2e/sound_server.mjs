@@ -1,6 +1,8 @@
 // A PulseAudio server of the test file's own, in a private runtime folder, with one null sink whose
 // monitor parec records; programs started afterwards play into it (PULSE_SERVER). `tones(from)`
-// measures the recording from `from` seconds on with beeps.py.
+// measures the recording from `from` seconds on with beeps.py. The sink never rewinds: a rewind
+// rewrites what the sink has mixed ahead, which its monitor has already recorded, so a stream that
+// joins or leaves would be recorded cut (a 0.12 s tone played by pacat was recorded as 0.01 s).
 import { execFile, execFileSync } from 'node:child_process';
 import { closeSync, existsSync, mkdtempSync, openSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -33,7 +35,7 @@ export async function startSoundServer() {
     '-n', '--daemonize=no', '--exit-idle-time=-1', '--use-pid-file=no', '--realtime=yes', '--high-priority=yes',
     '--log-target=stderr', '--log-level=error',
     '-L', `module-native-protocol-unix socket=${socket} auth-anonymous=1`,
-    '-L', 'module-null-sink sink_name=rx20_probe rate=48000',
+    '-L', 'module-null-sink sink_name=rx20_probe rate=48000 norewinds=1',
   ], { env, stdio: ['ignore', 'ignore', 'inherit'] });
   let recorder;
   let output;

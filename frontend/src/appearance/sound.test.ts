@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { createSoundPlayer, fanfareTones, mutedStorageKey, outputStartSeconds, quietSpellMs } from './sound';
+import { createSoundPlayer, fanfareTones, leadInLevel, leadInSeconds, mutedStorageKey, outputStartSeconds, quietSpellMs } from './sound';
 
 type Event = [string, number, number];
 
@@ -30,6 +30,10 @@ class FakeGain extends FakeNode {
   gain = new FakeParam();
 }
 
+class FakeConstantSource extends FakeOscillator {
+  offset = { value: 1 };
+}
+
 class FakeContext {
   state: AudioContextState = 'suspended';
   currentTime = 10;
@@ -37,6 +41,7 @@ class FakeContext {
   resumeFails = false;
   oscillators: FakeOscillator[] = [];
   gains: FakeGain[] = [];
+  constantSources: FakeConstantSource[] = [];
   resumes = 0;
   suspends = 0;
   /** While set, resumes wait until it is called. */
@@ -54,6 +59,7 @@ class FakeContext {
   }
   createOscillator() { const node = new FakeOscillator(); this.oscillators.push(node); return node; }
   createGain() { const node = new FakeGain(); this.gains.push(node); return node; }
+  createConstantSource() { const node = new FakeConstantSource(); this.constantSources.push(node); return node; }
 }
 
 function setup(
@@ -163,6 +169,26 @@ describe('tones', () => {
     });
   });
 
+  it('leads each sequence in with an inaudible signal from now until its last tone has stopped', async () => {
+    const { player, contexts } = setup();
+    player.unlockAudio();
+    await settle();
+    const context = contexts[0]!;
+    context.currentTime = 12;
+    player.playFanfare();
+    player.playReportBeep();
+    await settle();
+    const [fanfare, beep] = context.constantSources;
+    expect(context.constantSources).toHaveLength(2);
+    expect(fanfare!.offset.value).toBe(leadInLevel);
+    expect(fanfare!.connectedTo).toBe(context.destination);
+    expect(fanfare!.startedAt).toBe(12);
+    expect(fanfare!.stoppedAt).toBeCloseTo(12 + leadInSeconds + 0.6 + 0.02, 9);
+    expect(beep!.stoppedAt).toBeCloseTo(12 + leadInSeconds + 0.12 + 0.02, 9);
+    expect(context.oscillators[0]!.startedAt).toBe(12 + leadInSeconds);
+    expect(leadInLevel).toBeLessThan(0.5 / 32768);
+  });
+
   it('silences a sounding fanfare when muted, and does not replay it on unmuting', async () => {
     const { player, contexts } = setup();
     player.unlockAudio();
@@ -170,9 +196,9 @@ describe('tones', () => {
     await settle();
     const context = contexts[0]!;
     player.setMuted(true);
-    for (const oscillator of context.oscillators) {
-      expect(oscillator.stoppedAt).toBe(0);
-      expect(oscillator.connectedTo).toBeNull();
+    for (const source of [...context.oscillators, ...context.constantSources]) {
+      expect(source.stoppedAt).toBe(0);
+      expect(source.connectedTo).toBeNull();
     }
     player.setMuted(false);
     await settle();
@@ -234,7 +260,7 @@ describe('parking between sounds', () => {
     expect(context.suspends).toBe(2);
   });
 
-  it('starts a tone on a resumed context once its output has had time to start, and at once on a running one', async () => {
+  it('starts a tone on a resumed context once its output has had time to start, and after the lead-in on a running one', async () => {
     const { player, contexts } = setup();
     player.unlockAudio();
     await wait(quietSpellMs);
@@ -245,7 +271,7 @@ describe('parking between sounds', () => {
     context.currentTime = 21;
     player.playReportBeep();
     await wait();
-    expect(context.oscillators.map((oscillator) => oscillator.startedAt)).toEqual([20 + outputStartSeconds, 21]);
+    expect(context.oscillators.map((oscillator) => oscillator.startedAt)).toEqual([20 + outputStartSeconds, 21 + leadInSeconds]);
   });
 
   it('beeps for a report that arrives while the resume of the first gesture is on its way', async () => {

@@ -26,9 +26,17 @@ export const fanfareTones: readonly ToneSpec[] = Object.freeze([
 const attackSeconds = 0.015;
 const releaseFloor = 0.001;
 const stopTailSeconds = 0.02;
-// WebKitGTK's output lags the context: after a resume it takes longer than a beep to start and
-// drops what the context renders meanwhile, and a suspend drops what it has not yet played. So tones
-// start this long after the context began to run, and the context is parked only after this quiet spell.
+// WebKitGTK's GStreamer output marks silent render quanta as gaps and writes none of them; the
+// quanta after a gap are placed against an output clock that has moved on meanwhile, and the start of
+// a tone is lost, on a running context as after a resume. So every sequence begins with a lead-in
+// that is never silent to the engine but far below what any output reproduces (2^-20 of full scale,
+// -120 dBFS, under half of a 16-bit step), lasting until the last tone has stopped, and its tones
+// start this long after the lead-in.
+export const leadInSeconds = 0.1;
+export const leadInLevel = 2 ** -20;
+// After a resume the output first renders ahead in bursts to fill its buffer and drops what falls in
+// them, so tones start this long after the context began to run again; and a suspend drops what the
+// output has not yet played, so the context is parked only after this quiet spell.
 export const outputStartSeconds = 0.3;
 export const quietSpellMs = 2000;
 
@@ -56,7 +64,12 @@ function readMuted(storage: () => MuteStorage): boolean {
   }
 }
 
-function scheduleTone(context: AudioContext, tone: ToneSpec, origin: number) {
+interface ScheduledSound {
+  sources: AudioScheduledSourceNode[];
+  nodes: AudioNode[];
+}
+
+function scheduleTone(context: AudioContext, tone: ToneSpec, origin: number, sound: ScheduledSound) {
   const begin = origin + tone.start;
   const end = begin + tone.duration;
   const oscillator = context.createOscillator();
@@ -71,8 +84,25 @@ function scheduleTone(context: AudioContext, tone: ToneSpec, origin: number) {
   gain.connect(context.destination);
   oscillator.start(begin);
   oscillator.stop(end + stopTailSeconds);
+  sound.sources.push(oscillator);
+  sound.nodes.push(oscillator, gain);
   return { oscillator, gain };
 }
+
+/** The inaudible signal from now until `until`, which keeps the output from treating the time as a gap. */
+function scheduleLeadIn(context: AudioContext, until: number, sound: ScheduledSound): void {
+  const leadIn = context.createConstantSource();
+  leadIn.offset.value = leadInLevel;
+  leadIn.connect(context.destination);
+  leadIn.start(context.currentTime);
+  leadIn.stop(until);
+  leadIn.onended = () => leadIn.disconnect();
+  sound.sources.push(leadIn);
+  sound.nodes.push(leadIn);
+}
+
+const sequenceEnd = (tones: readonly ToneSpec[], origin: number) =>
+  origin + Math.max(...tones.map((tone) => tone.start + tone.duration)) + stopTailSeconds;
 
 /** Makes a sound player; the mute flag is read from storage once, here. */
 export function createSoundPlayer(environment: SoundEnvironment): SoundPlayer {
@@ -142,20 +172,19 @@ export function createSoundPlayer(environment: SoundEnvironment): SoundPlayer {
   function playTones(tones: readonly ToneSpec[]): StopSound {
     const audio = context;
     if (muted || audio === null) return () => undefined;
-    const nodes: { oscillator: OscillatorNode; gain: GainNode }[] = [];
+    const sound: ScheduledSound = { sources: [], nodes: [] };
     let stopped = false;
     const stop: StopSound = () => {
       stopped = true;
       finished(stop);
-      for (const { oscillator, gain } of nodes.splice(0)) {
+      for (const source of sound.sources.splice(0)) {
         try {
-          oscillator.stop();
+          source.stop();
         } catch {
           // Already ended.
         }
-        oscillator.disconnect();
-        gain.disconnect();
       }
+      for (const node of sound.nodes.splice(0)) node.disconnect();
     };
     sounding.add(stop);
     const running = audio.state === 'running' && !parked;
@@ -167,17 +196,20 @@ export function createSoundPlayer(environment: SoundEnvironment): SoundPlayer {
           return;
         }
         parked = false;
-        const origin = Math.max(audio.currentTime, outputFrom);
+        const origin = Math.max(audio.currentTime + leadInSeconds, outputFrom);
+        if (tones.length === 0) {
+          finished(stop);
+          return;
+        }
+        scheduleLeadIn(audio, sequenceEnd(tones, origin), sound);
         let remaining = tones.length;
-        if (remaining === 0) finished(stop);
         for (const tone of tones) {
-          const node = scheduleTone(audio, tone, origin);
-          nodes.push(node);
-          node.oscillator.onended = () => {
-            node.oscillator.disconnect();
-            node.gain.disconnect();
+          const { oscillator, gain } = scheduleTone(audio, tone, origin, sound);
+          oscillator.onended = () => {
+            oscillator.disconnect();
+            gain.disconnect();
             remaining -= 1;
-            if (remaining === 0) finished(stop);
+            if (remaining === 0) stop();
           };
         }
       },

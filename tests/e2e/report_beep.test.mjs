@@ -1,6 +1,6 @@
-// The report beep as a person hears it (run by hand, see README.md): the window plays into a null
-// sink of a sound server of its own, whose monitor is recorded and measured. Each report must sound
-// once, whole: about 0.12 s, sweeping 1046 to 1318 Hz, also when the audio was parked since the last sound.
+// The report beep as a person hears it: the window plays into a null sink of a sound server of its
+// own, whose monitor is recorded and measured. Each report must sound once, whole: about 0.12 s at its
+// full peak, sweeping 1046 to 1318 Hz, also when the audio was parked since the last sound.
 import assert from 'node:assert/strict';
 import { availableParallelism, loadavg } from 'node:os';
 import { after, before, describe, it } from 'node:test';
@@ -11,8 +11,8 @@ import { raisePriority, startSoundServer } from './sound_server.mjs';
 const parkedAfterMs = 3_500;
 // A tone that has ended is followed by this much silence before it is judged alone.
 const quietAfterSeconds = 1;
-// Above this many runnable processes per core the web view's audio threads starve: measured at six,
-// tones were cut or lost even on a context that kept running, so the recording says nothing of the page.
+// Above this many runnable processes per core the web view's audio threads starve: at six, one run
+// in two heard a tone cut or lost, so the recording says nothing of the page. At three every tone was whole.
 const loadPerCore = loadavg()[0] / availableParallelism();
 const overloaded = loadPerCore > 4 && `the machine is too busy to judge sound (load ${loadPerCore.toFixed(1)} per core)`;
 
@@ -47,10 +47,13 @@ describe('the report beep in the real window', { skip: overloaded }, () => {
     return heard.tones;
   };
 
+  // A whole beep stays above beeps.py's threshold for 0.114-0.115 s and peaks near 0.065 of full
+  // scale (2130); tones whose start was lost measured 0.07-0.112 s, and most peaked at 1070-1670.
   const assertOneWholeBeep = (tones) => {
     assert.equal(tones.length, 1, `one tone, heard ${JSON.stringify(tones)}`);
-    const [{ duration, frequency }] = tones;
-    assert.ok(duration >= 0.09 && duration <= 0.15, `a tone of about 0.12 s, heard ${duration} s`);
+    const [{ duration, peak, frequency }] = tones;
+    assert.ok(duration >= 0.11 && duration <= 0.135, `a tone of about 0.12 s, heard ${duration} s`);
+    assert.ok(peak >= 1900, `a tone at its full peak of about 2130, heard ${peak}`);
     assert.ok(frequency >= 1046 && frequency <= 1318, `a tone from 1046 to 1318 Hz, heard ${frequency} Hz`);
   };
 
