@@ -48,7 +48,7 @@ describe('the report beep in the real window', { skip: overloaded }, () => {
   };
 
   // A whole beep stays above beeps.py's threshold for 0.114-0.115 s and peaks near 0.065 of full
-  // scale (2130); tones whose start was lost measured 0.07-0.112 s, and most peaked at 1070-1670.
+  // scale (2130); tones whose start was lost measured 0.07-0.112 s, and most peaked at 1035-1670.
   const assertOneWholeBeep = (tones) => {
     assert.equal(tones.length, 1, `one tone, heard ${JSON.stringify(tones)}`);
     const [{ duration, peak, frequency }] = tones;

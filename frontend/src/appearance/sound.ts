@@ -96,7 +96,6 @@ function scheduleLeadIn(context: AudioContext, until: number, sound: ScheduledSo
   leadIn.connect(context.destination);
   leadIn.start(context.currentTime);
   leadIn.stop(until);
-  leadIn.onended = () => leadIn.disconnect();
   sound.sources.push(leadIn);
   sound.nodes.push(leadIn);
 }
@@ -196,11 +195,11 @@ export function createSoundPlayer(environment: SoundEnvironment): SoundPlayer {
           return;
         }
         parked = false;
-        const origin = Math.max(audio.currentTime + leadInSeconds, outputFrom);
         if (tones.length === 0) {
           finished(stop);
           return;
         }
+        const origin = Math.max(audio.currentTime + leadInSeconds, outputFrom);
         scheduleLeadIn(audio, sequenceEnd(tones, origin), sound);
         let remaining = tones.length;
         for (const tone of tones) {
