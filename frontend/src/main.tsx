@@ -8,7 +8,7 @@ import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { deviceApi } from './bridge/deviceApi';
 import { ErrorBoundary } from './components/ErrorBoundary';
-import { App } from './shell/App';
+import { App } from './App';
 import { startFirstPoll } from './shell/snapshotPolling';
 import './styles.css';
 

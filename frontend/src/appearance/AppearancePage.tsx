@@ -1,17 +1,15 @@
 import { Check, Palette, SlidersHorizontal } from 'lucide-react';
-import type { Dispatch, SetStateAction } from 'react';
+import { memo } from 'react';
+import brandIcon from '../assets/icon.png';
 import { Section } from '../components/Section';
 import { useLanguage } from '../i18n/language';
-import { brandIconUrl } from '../shared/deviceConstants';
-import type { ProductFace } from '../shell/productFace';
+import { useDeviceView } from '../shell/shellSlices';
 import { ThemeIcon } from './ThemeIcon';
 import { rememberTheme, themeList, themeMap, type Density, type Motion, type Preferences } from './preferences';
+import { useAppearanceSlice } from './useAppearance';
 
-export interface AppearancePageProps {
-  preferences: Preferences;
-  setPreferences: Dispatch<SetStateAction<Preferences>>;
-  productFace: ProductFace;
-}
+/** The icon's absolute address, resolved against the script's own address. */
+const brandIconUrl = new URL(brandIcon, import.meta.url).href;
 
 const densityChoices: readonly { value: Density; label: string }[] = [
   { value: 'comfortable', label: '舒适' },
@@ -24,7 +22,9 @@ const motionChoices: readonly { value: Motion; label: string }[] = [
   { value: 'reduced', label: '减少动态效果' },
 ];
 
-export function AppearancePage({ preferences, setPreferences, productFace }: AppearancePageProps) {
+export const AppearancePage = memo(function AppearancePage() {
+  const { preferences, setPreferences } = useAppearanceSlice();
+  const { productFace } = useDeviceView();
   const { t } = useLanguage();
   const update = (fields: Partial<Preferences>) => setPreferences((current) => ({ ...current, ...fields }));
 
@@ -99,4 +99,4 @@ export function AppearancePage({ preferences, setPreferences, productFace }: App
       </div>
     </>
   );
-}
+});

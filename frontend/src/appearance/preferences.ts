@@ -111,7 +111,7 @@ export function savePreferences(preferences: Preferences, storage: () => Writabl
 }
 
 /** The root element's attributes that the style sheet keys on. */
-export function applyPreferences(preferences: Preferences, root: HTMLElement = document.documentElement): void {
+export function applyPreferences(preferences: Pick<Preferences, 'theme' | 'density' | 'motion'>, root: HTMLElement = document.documentElement): void {
   root.setAttribute('data-theme', themeMap[preferences.theme].dataTheme);
   root.style.colorScheme = isNightTheme(preferences.theme) ? 'dark' : 'light';
   root.setAttribute('data-density', preferences.density);

@@ -8,8 +8,9 @@ import type {
   PortInfo,
   Snapshot,
 } from './records';
+import type { DeviceCommand } from './shellInterface';
 
-type CommandCaller = (command: string, args: Record<string, unknown>) => Promise<unknown>;
+type CommandCaller = (command: DeviceCommand, args: Record<string, unknown>) => Promise<unknown>;
 
 /**
  * The in-page simulator, loaded on the first call outside the shell: inside the shell none of it is
@@ -31,7 +32,7 @@ function deviceCaller(): CommandCaller {
 
 const callDevice = deviceCaller();
 
-function call<T>(command: string, args: Record<string, unknown> = {}): Promise<T> {
+function call<T>(command: DeviceCommand, args: Record<string, unknown> = {}): Promise<T> {
   return callDevice(command, args) as Promise<T>;
 }
 
@@ -47,5 +48,3 @@ export const deviceApi = {
   setSimulationCard: (present: boolean) => call<null>('set_simulation_card', { present }),
   nextSimulationCard: () => call<null>('simulate_next_card'),
 };
-
-export type DeviceApi = typeof deviceApi;

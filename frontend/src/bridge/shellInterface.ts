@@ -9,6 +9,26 @@ export interface PhysicalPosition {
   y: number;
 }
 
+/** The native commands, by the names the core answers to. */
+export type NativeCommand =
+  | 'list_ports'
+  | 'connect_device'
+  | 'disconnect_device'
+  | 'get_snapshot'
+  | 'execute_command'
+  | 'preview_command'
+  | 'clear_logs'
+  | 'set_simulation_card'
+  | 'simulate_next_card'
+  | 'log_export_directory'
+  | 'save_log_export';
+
+/** The commands that only the desktop shell answers; the in-page simulator has none of them. */
+export type DesktopCommand = Extract<NativeCommand, 'log_export_directory' | 'save_log_export'>;
+
+/** The commands that the in-page simulator also answers. */
+export type DeviceCommand = Exclude<NativeCommand, DesktopCommand>;
+
 /** Releases a subscription; calling it twice is harmless. */
 export type Unsubscribe = () => void;
 
@@ -29,7 +49,7 @@ export interface ShellInterface {
    * device commands, a plain text from the log-export commands and for unknown commands or bad
    * arguments.
    */
-  invoke(cmd: string, args: Record<string, unknown>): Promise<unknown>;
+  invoke(cmd: NativeCommand, args: Record<string, unknown>): Promise<unknown>;
   isMaximized(): Promise<boolean>;
   isFullscreen(): Promise<boolean>;
   scaleFactor(): Promise<number>;

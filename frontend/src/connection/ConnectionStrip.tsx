@@ -1,38 +1,27 @@
 import { Cable, ChevronDown, ChevronUp, Plug, Unplug } from 'lucide-react';
-import type { Dispatch, SetStateAction } from 'react';
 import type { Config, ConnectionInfo } from '../bridge/records';
 import { Button } from '../components/Button';
 import { Field } from '../components/Field';
 import { IconButton } from '../components/IconButton';
 import { NumberField } from '../components/NumberField';
 import { useLanguage } from '../i18n/language';
+import { Operation, type BusyLabel } from '../shell/operations';
 import { summaryLine } from './connectForm';
 import { SerialPicker } from './SerialPicker';
+import { useConnectionSlice } from './useConnection';
 
 export interface ConnectionStripProps {
   connection: ConnectionInfo;
-  form: Config;
-  setForm: Dispatch<SetStateAction<Config>>;
-  busyLabel: string;
-  expanded: boolean;
-  setExpanded: Dispatch<SetStateAction<boolean>>;
-  onConnectToggle: () => void;
+  busyLabel: BusyLabel;
 }
 
-export function ConnectionStrip({
-  connection,
-  form,
-  setForm,
-  busyLabel,
-  expanded,
-  setExpanded,
-  onConnectToggle,
-}: ConnectionStripProps) {
+export function ConnectionStrip({ connection, busyLabel }: ConnectionStripProps) {
   const { t } = useLanguage();
+  const { form, setForm, expanded, setExpanded, toggleConnection, listPorts } = useConnectionSlice();
   const { connected } = connection;
   const locked = connected || busyLabel !== '';
   const update = (fields: Partial<Config>) => setForm((current) => ({ ...current, ...fields }));
-  const connectLabel = connected ? '断开连接' : '连接设备';
+  const connectLabel = connected ? Operation.disconnect : Operation.connect;
   const classes = ['connection-strip', connected && 'is-connected', expanded && 'expanded'].filter(Boolean).join(' ');
 
   return (
@@ -66,7 +55,7 @@ export function ConnectionStrip({
           </select>
         </Field>
       ) : (
-        <SerialPicker value={form.port} onChange={(port) => update({ port })} disabled={locked} />
+        <SerialPicker listPorts={listPorts} value={form.port} onChange={(port) => update({ port })} disabled={locked} />
       )}
       <Field label="波特率">
         <input className="input" type="text" readOnly value="115200" aria-label={t('连接波特率')} />
@@ -77,7 +66,7 @@ export function ConnectionStrip({
           onChange={(address) => update({ address })} />
       </Field>
       <Button variant={connected ? 'secondary' : 'primary'} className="connect-button" disabled={busyLabel !== ''}
-        busy={busyLabel === connectLabel} onClick={onConnectToggle}>
+        busy={busyLabel === connectLabel} onClick={toggleConnection}>
         {connected ? <Unplug size={16} aria-hidden="true" /> : <Plug size={16} aria-hidden="true" />}
         {t(connectLabel)}
       </Button>

@@ -1,6 +1,6 @@
 import { Check, ChevronDown, RefreshCw } from 'lucide-react';
 import { useCallback, useEffect, useId, useRef, useState, type KeyboardEvent } from 'react';
-import { deviceApi } from '../bridge/deviceApi';
+import type { PortInfo } from '../bridge/records';
 import { IconButton } from '../components/IconButton';
 import { useLanguage } from '../i18n/language';
 import { errorMessage } from '../shared/errors';
@@ -9,13 +9,14 @@ import { distinctSortedPorts, isNavigationKey, nextActiveOption, portOptions, ty
 export const portScanIntervalMs = 3000;
 
 export interface SerialPickerProps {
+  listPorts: () => Promise<PortInfo[]>;
   value: string;
   onChange: (port: string) => void;
   disabled: boolean;
 }
 
 /** Keeps the serial ports fresh while enabled: a scan at once, every 3 s and on window focus. */
-function usePortScan(enabled: boolean) {
+function usePortScan(listPorts: () => Promise<PortInfo[]>, enabled: boolean) {
   const [ports, setPorts] = useState<PortEntry[]>([]);
   const [scanning, setScanning] = useState(false);
   const [scanError, setScanError] = useState('');
@@ -34,7 +35,7 @@ function usePortScan(enabled: boolean) {
     inFlight.current = true;
     setScanning(true);
     try {
-      const listed = await deviceApi.listPorts();
+      const listed = await listPorts();
       if (!mounted.current) return;
       setPorts(distinctSortedPorts(listed));
       setScanError('');
@@ -44,7 +45,7 @@ function usePortScan(enabled: boolean) {
       inFlight.current = false;
       if (mounted.current) setScanning(false);
     }
-  }, []);
+  }, [listPorts]);
 
   useEffect(() => {
     if (!enabled) return undefined;
@@ -61,9 +62,9 @@ function usePortScan(enabled: boolean) {
   return { ports, scanning, scanError, scan };
 }
 
-export function SerialPicker({ value, onChange, disabled }: SerialPickerProps) {
+export function SerialPicker({ listPorts, value, onChange, disabled }: SerialPickerProps) {
   const { t } = useLanguage();
-  const { ports, scanning, scanError, scan } = usePortScan(!disabled);
+  const { ports, scanning, scanError, scan } = usePortScan(listPorts, !disabled);
   const [manualEntry, setManualEntry] = useState(false);
   const [open, setOpen] = useState(false);
   const [activeOption, setActiveOption] = useState('');

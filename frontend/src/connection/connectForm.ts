@@ -1,4 +1,4 @@
-import type { Config } from '../bridge/records';
+import type { Config, ConnectionInfo, Snapshot } from '../bridge/records';
 import { requireInteger } from '../shared/integers';
 
 /** The settings of the next connect before any input: serial inside the desktop shell, simulation elsewhere. */
@@ -24,4 +24,16 @@ export function checkConnectionForm(form: Config): void {
 /** The fixed second line of the connection summary. */
 export function summaryLine(address: number): string {
   return `115200 · ID ${address.toString(16).toUpperCase().padStart(2, '0')}`;
+}
+
+/** The connection badge of the page heading. */
+export function connectionBadgeText({ connected, simulation }: ConnectionInfo): string {
+  if (!connected) return '设备未连接';
+  return simulation ? '模拟设备已连接' : '设备在线';
+}
+
+/** The protocol strip's word on the stored configuration. */
+export function configurationStatus(snapshot: Snapshot): string {
+  if (snapshot.configuration !== null) return '配置已同步';
+  return snapshot.connection.connected ? '配置未同步' : '等待连接';
 }

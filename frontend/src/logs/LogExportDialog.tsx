@@ -4,11 +4,13 @@ import { Button } from '../components/Button';
 import { IconButton } from '../components/IconButton';
 import { useLanguage } from '../i18n/language';
 import { errorMessage } from '../shared/errors';
-import { browserDownloadFolder, loadExportDirectory, saveLogFile } from './logExportFiles';
+import { useLatest } from '../shared/useLatest';
+import { browserDownloadFolder, loadExportDirectory, saveLogFile, type LogFileAccess } from './logExportFiles';
 import { checkLogFileName, logExportPreview, type LogExport } from './logExportText';
 
 export interface LogExportDialogProps {
   value: LogExport;
+  files: LogFileAccess;
   onClose: () => void;
 }
 
@@ -18,28 +20,26 @@ interface SavedFile {
 }
 
 /** Asks for the folder once per attempt; an answer after a newer attempt or after closing is dropped. */
-function useExportDirectory(attempt: number, onFailure: (message: string) => void): string {
+function useExportDirectory(files: LogFileAccess, attempt: number, onFailure: (message: string) => void): string {
   const [folder, setFolder] = useState('');
-  const latestFailure = useRef(onFailure);
-  latestFailure.current = onFailure;
+  const latestFailure = useLatest(onFailure);
   useEffect(() => {
     let current = true;
-    loadExportDirectory().then(
+    loadExportDirectory(files).then(
       (found) => current && setFolder(found),
       (failure: unknown) => current && latestFailure.current(errorMessage(failure)),
     );
     return () => {
       current = false;
     };
-  }, [attempt]);
+  }, [files, attempt, latestFailure]);
   return folder;
 }
 
 /** Keeps the modal dialog open while a save runs and reports any other close as the dialog's own. */
 function useModalDialog(onClose: () => void, saving: { readonly current: boolean }) {
   const dialogRef = useRef<HTMLDialogElement>(null);
-  const latestClose = useRef(onClose);
-  latestClose.current = onClose;
+  const latestClose = useLatest(onClose);
   const unmounted = useRef(false);
 
   useLayoutEffect(() => {
@@ -80,7 +80,7 @@ function useModalDialog(onClose: () => void, saving: { readonly current: boolean
 /** The dialog's heading, by which it is labelled (one dialog at a time). */
 const headingId = 'log-export-title';
 
-export function LogExportDialog({ value, onClose }: LogExportDialogProps) {
+export function LogExportDialog({ value, files, onClose }: LogExportDialogProps) {
   const { t } = useLanguage();
   const [fileName, setFileName] = useState(value.name);
   const [error, setError] = useState('');
@@ -88,7 +88,7 @@ export function LogExportDialog({ value, onClose }: LogExportDialogProps) {
   const saving = useRef(false);
   const [saved, setSaved] = useState<SavedFile | null>(null);
   const [attempt, setAttempt] = useState(0);
-  const folder = useExportDirectory(attempt, setError);
+  const folder = useExportDirectory(files, attempt, setError);
   const { dialogRef, handleCancel, handleClose } = useModalDialog(onClose, saving);
   const nameRef = useRef<HTMLInputElement>(null);
   const doneRef = useRef<HTMLButtonElement>(null);
@@ -116,7 +116,7 @@ export function LogExportDialog({ value, onClose }: LogExportDialogProps) {
     setBusy(true);
     try {
       const checkedName = checkLogFileName(fileName);
-      const path = await saveLogFile(fileName, value.text);
+      const path = await saveLogFile(files, fileName, value.text);
       setSaved({ path, fileName: checkedName });
     } catch (failure) {
       setError(errorMessage(failure));

@@ -1,19 +1,22 @@
 import { Lock, SquareTerminal } from 'lucide-react';
-import { useMemo } from 'react';
+import { memo, useMemo } from 'react';
 import { Section } from '../components/Section';
 import { useLanguage } from '../i18n/language';
 import { filterLogs } from '../shared/logFilter';
-import type { ShellServices } from '../shell/shellServices';
+import { useDeviceView, useShellActions } from '../shell/shellSlices';
 import { buildLogExport, logExportScope } from './logExportText';
 import { LogTable } from './LogTable';
 import { LogToolbar } from './LogToolbar';
+import { useLogsSlice } from './useLogsView';
 
 const shownEntryLimit = 200;
 
 /** The communication log as a searchable, filterable table with pause, export and clearing. */
-export function LogsPage({ shell }: { shell: ShellServices }) {
+export const LogsPage = memo(function LogsPage() {
   const { t, language } = useLanguage();
-  const { snapshot, logsView } = shell;
+  const { snapshot, busyLabel } = useDeviceView();
+  const { askConfirmation, copyToClipboard } = useShellActions();
+  const logsView = useLogsSlice();
   const { logSearch, logFilter, pausedLogs } = logsView;
   const paused = pausedLogs !== null;
   const source = pausedLogs ?? snapshot.logs;
@@ -32,7 +35,8 @@ export function LogsPage({ shell }: { shell: ShellServices }) {
     const scope = logExportScope(logFilter, logSearch, paused);
     logsView.openLogExport(buildLogExport(filteredLogs, snapshot.connection, scope));
   };
-  const askToClear = () => shell.askConfirmation('清空通信日志', '清空应用中的全部通信日志记录。', logsView.clearLogs);
+  const askToClear = () =>
+    askConfirmation({ title: '清空通信日志', description: '清空应用中的全部通信日志记录。', onConfirm: logsView.clearLogs });
 
   const meta = `${filteredLogs.length}${t(' 条')}${paused ? t(' · 显示已暂停') : ''}`;
   return (
@@ -47,10 +51,10 @@ export function LogsPage({ shell }: { shell: ShellServices }) {
         onTogglePause={() => logsView.togglePause(snapshot.logs)}
         exportDisabled={filteredLogs.length === 0}
         onExport={openLogExport}
-        clearDisabled={shell.busyLabel !== '' || snapshot.logs.length === 0}
+        clearDisabled={busyLabel !== '' || snapshot.logs.length === 0}
         onClear={askToClear}
       />
-      <LogTable entries={shownLogs} onCopy={shell.copyToClipboard} />
+      <LogTable entries={shownLogs} onCopy={copyToClipboard} />
       <footer className="log-footer">
         <span>
           {t('显示最近 ')}
@@ -64,4 +68,4 @@ export function LogsPage({ shell }: { shell: ShellServices }) {
       </footer>
     </Section>
   );
-}
+});

@@ -1,9 +1,11 @@
 import { useCallback, useMemo, useState } from 'react';
-import { deviceApi } from '../bridge/deviceApi';
 import type { LogEntry } from '../bridge/records';
-import type { LogExport } from './logExportText';
 import type { LogFilter } from '../shared/logFilter';
+import { Operation } from '../shell/operations';
 import type { RunOperation } from '../shell/operationRunner';
+import { createSlice } from '../shell/slice';
+import type { LogFileAccess } from './logExportFiles';
+import type { LogExport } from './logExportText';
 
 /** The logs page's view, held by the shell so that it survives page changes, and the open export. */
 export interface LogsView {
@@ -21,9 +23,18 @@ export interface LogsView {
   logExport: LogExport | null;
   openLogExport: (value: LogExport) => void;
   closeLogExport: () => void;
+  /** Where an export is saved. */
+  files: LogFileAccess;
 }
 
-export function useLogsView(runOperation: RunOperation): LogsView {
+/** What the logs view needs of the device: the clearing of the core's log and the export files. */
+export interface LogsAccess {
+  runOperation: RunOperation;
+  clearLogs: () => Promise<unknown>;
+  files: LogFileAccess;
+}
+
+export function useLogsView({ runOperation, clearLogs: clearCoreLogs, files }: LogsAccess): LogsView {
   const [logSearch, setLogSearch] = useState('');
   const [logFilter, setLogFilter] = useState<LogFilter>('all');
   const [pausedLogs, setPausedLogs] = useState<LogEntry[] | null>(null);
@@ -34,19 +45,21 @@ export function useLogsView(runOperation: RunOperation): LogsView {
   }, []);
 
   const clearLogs = useCallback(() => {
-    void runOperation('清空日志', async () => {
-      await deviceApi.clearLogs();
+    void runOperation(Operation.clearLogs, async () => {
+      await clearCoreLogs();
       setPausedLogs(null);
     });
-  }, [runOperation]);
+  }, [runOperation, clearCoreLogs]);
 
   const closeLogExport = useCallback(() => setLogExport(null), []);
 
   return useMemo(
     () => ({
       logSearch, setLogSearch, logFilter, setLogFilter, pausedLogs, togglePause, clearLogs,
-      logExport, openLogExport: setLogExport, closeLogExport,
+      logExport, openLogExport: setLogExport, closeLogExport, files,
     }),
-    [logSearch, logFilter, pausedLogs, togglePause, clearLogs, logExport, closeLogExport],
+    [logSearch, logFilter, pausedLogs, togglePause, clearLogs, logExport, closeLogExport, files],
   );
 }
+
+export const [useLogsSlice, provideLogsView] = createSlice<LogsView>('logs view');

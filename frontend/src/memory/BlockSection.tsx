@@ -1,13 +1,14 @@
 import { ArrowDownLeft, ArrowUpRight, Lock, Search, Square } from 'lucide-react';
+import { memo } from 'react';
 import { ByteComposer } from '../bytes/ByteComposer';
 import { ByteInspector } from '../bytes/ByteInspector';
 import { Button } from '../components/Button';
 import { IconButton } from '../components/IconButton';
 import { useLanguage } from '../i18n/language';
 import { formatTime } from '../shared/time';
-import { previewLabel, readBlockLabel, writeBlockLabel } from './memoryOperations';
 import { isManufacturerBlock, isSectorTrailer, sectorOf, writeAreaBytes } from './memoryState';
-import type { ShellServices } from '../shell/shellServices';
+import { Operation, type BusyLabel } from '../shell/operations';
+import { useMemorySlice } from './useMemoryWorkspace';
 import { twoDigits } from './blockText';
 import { HexEditor } from './HexEditor';
 
@@ -18,13 +19,13 @@ function blockTag(block: number): { text: string; warning: boolean } {
 }
 
 /** The selected block: its heading and actions, the editor, the decoded bytes and the write-frame preview. */
-export function BlockSection({ shell }: { shell: ShellServices }) {
+export const BlockSection = memo(function BlockSection({ connected, busyLabel }: { connected: boolean; busyLabel: BusyLabel }) {
   const { t } = useLanguage();
-  const { memory, busyLabel } = shell;
+  const memory = useMemorySlice();
   const { state } = memory;
   const block = state.selectedBlock;
   const idle = busyLabel === '';
-  const deviceReady = shell.snapshot.connection.connected && idle;
+  const deviceReady = connected && idle;
   const readOnly = isManufacturerBlock(block);
   const tag = blockTag(block);
   const reading = state.readCache.get(block);
@@ -46,15 +47,15 @@ export function BlockSection({ shell }: { shell: ShellServices }) {
           <span className={tag.warning ? 'tag warning' : 'tag'}>{t(tag.text)}</span>
         </div>
         <div className="editor-actions">
-          <Button variant="primary" disabled={!deviceReady} busy={busyLabel === readBlockLabel} onClick={memory.readBlock}>
+          <Button variant="primary" disabled={!deviceReady} busy={busyLabel === Operation.readBlock} onClick={memory.readBlock}>
             <ArrowDownLeft size={16} aria-hidden="true" />
             {t('读取块')}
           </Button>
-          <Button disabled={!deviceReady || readOnly} busy={busyLabel === writeBlockLabel} onClick={memory.writeBlock}>
+          <Button disabled={!deviceReady || readOnly} busy={busyLabel === Operation.writeBlock} onClick={memory.writeBlock}>
             <ArrowUpRight size={16} aria-hidden="true" />
             {t('写入块')}
           </Button>
-          <IconButton label="预览写入帧" disabled={editorDisabled} aria-busy={busyLabel === previewLabel || undefined}
+          <IconButton label="预览写入帧" disabled={editorDisabled} aria-busy={busyLabel === Operation.previewWrite || undefined}
             onClick={memory.previewWrite}>
             <Search size={17} aria-hidden="true" />
           </IconButton>
@@ -97,4 +98,4 @@ export function BlockSection({ shell }: { shell: ShellServices }) {
       )}
     </section>
   );
-}
+});

@@ -1,11 +1,11 @@
 import { Download, FileUp, Layers } from 'lucide-react';
-import { useRef } from 'react';
+import { memo, useRef } from 'react';
 import { Button } from '../components/Button';
 import { IconButton } from '../components/IconButton';
 import { useLanguage } from '../i18n/language';
-import { batchLabel } from './memoryOperations';
 import type { MemoryMode } from './memoryState';
-import type { ShellServices } from '../shell/shellServices';
+import { Operation, type BusyLabel } from '../shell/operations';
+import { useMemorySlice } from './useMemoryWorkspace';
 
 const modes: readonly { mode: MemoryMode; label: string }[] = [
   { mode: 'classic', label: '分块卡 / 64 块' },
@@ -13,9 +13,9 @@ const modes: readonly { mode: MemoryMode; label: string }[] = [
 ];
 
 /** The card-memory type, and in block-card mode the file exchange and the whole-card read. */
-export function MemoryModeBar({ shell }: { shell: ShellServices }) {
+export const MemoryModeBar = memo(function MemoryModeBar({ connected, busyLabel }: { connected: boolean; busyLabel: BusyLabel }) {
   const { t } = useLanguage();
-  const { memory, busyLabel } = shell;
+  const memory = useMemorySlice();
   const { memoryMode, readCache } = memory.state;
   const picker = useRef<HTMLInputElement>(null);
   const idle = busyLabel === '';
@@ -44,7 +44,7 @@ export function MemoryModeBar({ shell }: { shell: ShellServices }) {
           <IconButton label="导出已读数据（不含控制块）" disabled={readCache.size === 0} onClick={memory.exportMemoryDump}>
             <Download size={17} aria-hidden="true" />
           </IconButton>
-          <Button disabled={!shell.snapshot.connection.connected || !idle} busy={busyLabel === batchLabel}
+          <Button disabled={!connected || !idle} busy={busyLabel === Operation.batchRead}
             onClick={() => memory.batchRead(true)}>
             <Layers size={16} aria-hidden="true" />
             {t('读取整卡')}
@@ -53,4 +53,4 @@ export function MemoryModeBar({ shell }: { shell: ShellServices }) {
       )}
     </div>
   );
-}
+});

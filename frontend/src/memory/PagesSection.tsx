@@ -1,4 +1,5 @@
 import { ArrowDownLeft, Copy, FileSearch } from 'lucide-react';
+import { memo } from 'react';
 import { ByteInspector } from '../bytes/ByteInspector';
 import { Button } from '../components/Button';
 import { EmptyState } from '../components/EmptyState';
@@ -7,18 +8,21 @@ import { IconButton } from '../components/IconButton';
 import { NumberField } from '../components/NumberField';
 import { useLanguage } from '../i18n/language';
 import { toHex } from '../shared/hex';
-import { readPagesLabel } from './memoryOperations';
-import type { ShellServices } from '../shell/shellServices';
+import type { ConnectionInfo } from '../bridge/records';
+import { Operation, type BusyLabel } from '../shell/operations';
+import { useShellActions } from '../shell/shellSlices';
+import { useMemorySlice } from './useMemoryWorkspace';
 
 const pageBytes = 4;
 const pageOffsets = [0, 1, 2, 3];
 
 /** Page-card mode: four consecutive pages from a start page. */
-export function PagesSection({ shell }: { shell: ShellServices }) {
+export const PagesSection = memo(function PagesSection({ connection, busyLabel }: { connection: ConnectionInfo; busyLabel: BusyLabel }) {
   const { t } = useLanguage();
-  const { memory, busyLabel } = shell;
+  const memory = useMemorySlice();
+  const { copyToClipboard } = useShellActions();
   const { pageStart, pageReading } = memory.state;
-  const { connected, simulation } = shell.snapshot.connection;
+  const { connected, simulation } = connection;
   return (
     <section className="section memory-pages-section">
       <div className="section-heading">
@@ -29,7 +33,7 @@ export function PagesSection({ shell }: { shell: ShellServices }) {
         <Field label="起始页（十进制）">
           <NumberField value={pageStart} onChange={memory.setPageStart} min={0} max={255} aria-label={t('起始页')} />
         </Field>
-        <Button variant="primary" disabled={!connected || busyLabel !== ''} busy={busyLabel === readPagesLabel}
+        <Button variant="primary" disabled={!connected || busyLabel !== ''} busy={busyLabel === Operation.readPages}
           onClick={memory.readPages}>
           <ArrowDownLeft size={16} aria-hidden="true" />
           {t('读取连续页')}
@@ -54,7 +58,7 @@ export function PagesSection({ shell }: { shell: ShellServices }) {
             <span>
               {t('起始页')} {pageReading.page} {t('· 卡号')} <span className="mono">{pageReading.uid}</span>
             </span>
-            <IconButton label="复制连续页数据" onClick={() => shell.copyToClipboard(toHex(pageReading.data))}>
+            <IconButton label="复制连续页数据" onClick={() => copyToClipboard(toHex(pageReading.data))}>
               <Copy size={16} aria-hidden="true" />
             </IconButton>
           </div>
@@ -63,4 +67,4 @@ export function PagesSection({ shell }: { shell: ShellServices }) {
       )}
     </section>
   );
-}
+});

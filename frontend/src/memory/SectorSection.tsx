@@ -1,17 +1,19 @@
 import { Check, RefreshCw } from 'lucide-react';
+import { memo } from 'react';
 import { Button } from '../components/Button';
 import { useLanguage } from '../i18n/language';
 import { toHex } from '../shared/hex';
 import { isSectorTrailer, sectorBlocks } from './memoryState';
-import type { ShellServices } from '../shell/shellServices';
+import type { BusyLabel } from '../shell/operations';
+import { useMemorySlice } from './useMemoryWorkspace';
 import { twoDigits } from './blockText';
 
 /** The four blocks of the selected block's sector as read, trailers hidden. */
-export function SectorSection({ shell }: { shell: ShellServices }) {
+export const SectorSection = memo(function SectorSection({ connected, busyLabel }: { connected: boolean; busyLabel: BusyLabel }) {
   const { t } = useLanguage();
-  const { memory, busyLabel } = shell;
+  const memory = useMemorySlice();
   const { readCache, selectedBlock } = memory.state;
-  const deviceReady = shell.snapshot.connection.connected && busyLabel === '';
+  const deviceReady = connected && busyLabel === '';
   const origin = readCache.get(selectedBlock);
   return (
     <section className="section memory-sector-section">
@@ -42,4 +44,4 @@ export function SectorSection({ shell }: { shell: ShellServices }) {
       )}
     </section>
   );
-}
+});

@@ -1,8 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { CommandRequest, CommandResult, FramePreview, Snapshot } from '../bridge/records';
-import { commandName } from '../shared/deviceConstants';
+import { commandName } from '../readerModule/commands';
 import { errorMessage } from '../shared/errors';
-import { autoModeRequest } from '../shell/moduleRequests';
+import { autoModeRequest } from '../readerModule/requests';
 import { createOperationRunner } from '../shell/operationRunner';
 import { BrowserSimulator } from '../simulator/browserSimulator';
 import { createMemoryOperations, type MemoryShellAccess } from './memoryOperations';
@@ -52,8 +52,9 @@ async function openWorkspace(beforeRead: (block: number, ops: ReturnType<typeof 
     },
     preview: (request) => simulator.call('preview_command', { request }) as Promise<FramePreview>,
     showToast: (message, error) => toasts.push(error ? `error: ${message}` : message),
-    askConfirmation: (title, description, confirm, details, danger) =>
-      questions.push({ title, description, confirm, details, danger }),
+    askConfirmation: ({ title, description, onConfirm, details, danger }) => {
+      questions.push({ title, description, confirm: onConfirm, details, danger });
+    },
     downloadFile: () => {},
   };
   const ops = createMemoryOperations({

@@ -1,10 +1,12 @@
 /** The memory page's operations on the shell-held working state; no React, no bridge of its own. */
 import type { CommandRequest, CommandResult, FramePreview, Snapshot } from '../bridge/records';
-import { Command } from '../shared/deviceConstants';
 import { errorMessage } from '../shared/errors';
 import { toHex } from '../shared/hex';
 import { requireInteger } from '../shared/integers';
+import { readBlockRequest } from '../readerModule/requests';
+import { Operation } from '../shell/operations';
 import type { RunOperation } from '../shell/operationRunner';
+import type { AskConfirmation } from '../shell/useConfirmation';
 import {
   checkDumpFileSize,
   dumpFileText,
@@ -33,8 +35,6 @@ import {
   type MemoryState,
 } from './memoryState';
 
-type Ask = (title: string, description: string, onConfirm: () => void, details?: string, danger?: boolean) => void;
-
 /** What the operations need from the shell. */
 export interface MemoryShellAccess {
   runOperation: RunOperation;
@@ -45,7 +45,7 @@ export interface MemoryShellAccess {
   executeQuietly: (request: CommandRequest) => Promise<CommandResult>;
   preview: (request: CommandRequest) => Promise<FramePreview>;
   showToast: (message: string, error?: boolean) => void;
-  askConfirmation: Ask;
+  askConfirmation: AskConfirmation;
   downloadFile: (fileName: string, text: string, mediaType: string) => void;
 }
 
@@ -58,15 +58,9 @@ export interface MemoryStore {
   shell(): MemoryShellAccess;
 }
 
-export const batchLabel = '批量读取';
-export const readBlockLabel = '读取数据块';
-export const writeBlockLabel = '写入数据块';
-export const previewLabel = '预览命令';
-export const readPagesLabel = '读取连续页';
 const discardDraftTitle = '放弃未应用的编码内容？';
+const unappliedDraftText = '编码草稿尚未载入写入区。';
 const replaceEditsTitle = '替换当前编辑内容？';
-
-const readRequest = (block: number): CommandRequest => ({ command: Command.readBlock, parameters: [block] });
 
 function writeConfirmationTexts(request: CommandRequest) {
   const [block = 0, ...bytes] = request.parameters;
@@ -97,7 +91,7 @@ export function createMemoryOperations(store: MemoryStore) {
     for (const block of blocks) {
       if (batchStop.current) break;
       update((state) => ({ ...state, batchProgress: { current: count, total: blocks.length } }));
-      const result = await executeQuietly(readRequest(block));
+      const result = await executeQuietly(readBlockRequest(block));
       const card = result.card;
       if (result.status !== 0 || card === null || card.data === null) throw new Error(`块 ${block}：${result.message}`);
       update((state) => ({ ...state, lastSeenCardTime: card.timestamp }));
@@ -115,22 +109,24 @@ export function createMemoryOperations(store: MemoryStore) {
       const state = get();
       const choose = () => update((current) => selectBlock(current, block));
       if (!isEditing(state)) return choose();
-      shell().askConfirmation('放弃未写入的数据？', `块 ${state.selectedBlock} 的编辑内容尚未写入卡片。`, choose);
+      shell().askConfirmation({
+        title: '放弃未写入的数据？', description: `块 ${state.selectedBlock} 的编辑内容尚未写入卡片。`, onConfirm: choose,
+      });
     },
 
     readBlock() {
       const { runOperation, stopAutoBlockReading, executeCommand, askConfirmation } = shell();
       const read = () =>
-        void runOperation(readBlockLabel, async () => {
+        void runOperation(Operation.readBlock, async () => {
           await stopAutoBlockReading();
-          const result = await executeCommand(readRequest(get().selectedBlock));
+          const result = await executeCommand(readBlockRequest(get().selectedBlock));
           const card = result.card;
           if (result.status === 0 && card !== null && card.data !== null) {
             update((state) => loadReadBlock(state, { ...card, data: card.data! }));
           }
         });
       if (!isEditing(get())) return read();
-      askConfirmation(replaceEditsTitle, '读取结果将替换当前未写入的编辑内容。', read);
+      askConfirmation({ title: replaceEditsTitle, description: '读取结果将替换当前未写入的编辑内容。', onConfirm: read });
     },
 
     writeBlock() {
@@ -145,16 +141,16 @@ export function createMemoryOperations(store: MemoryStore) {
       const block = request.parameters[0]!;
       const { description, details } = writeConfirmationTexts(request);
       const write = () =>
-        void runOperation(writeBlockLabel, async () => {
+        void runOperation(Operation.writeBlock, async () => {
           const result = await executeCommand(request);
           if (result.status === 0) update((state) => afterWrite(state, block));
         });
-      askConfirmation(`写入块 ${block}`, description, write, details, true);
+      askConfirmation({ title: `写入块 ${block}`, description, onConfirm: write, details, danger: true });
     },
 
     previewWrite() {
       const { runOperation, preview } = shell();
-      void runOperation(previewLabel, async () => {
+      void runOperation(Operation.previewWrite, async () => {
         const frame = await preview(buildWriteRequest(get()));
         update((state) => ({ ...state, previewHex: frame.hex }));
       });
@@ -163,7 +159,7 @@ export function createMemoryOperations(store: MemoryStore) {
     fillZero() {
       const clear = () => update(fillZero);
       if (!get().composerDirty) return clear();
-      shell().askConfirmation(discardDraftTitle, '写入区将填充为 16 字节零值。', clear);
+      shell().askConfirmation({ title: discardDraftTitle, description: '写入区将填充为 16 字节零值。', onConfirm: clear });
     },
 
     typeCell: (index: number, typed: string) => update((state) => typeCell(state, index, typed)),
@@ -175,19 +171,28 @@ export function createMemoryOperations(store: MemoryStore) {
     },
 
     setComposerDirty: (dirty: boolean) => update((state) => setComposerDirty(state, dirty)),
-    discardDraft: () => update((state) => setComposerDirty(state, false)),
+    /** Leaves the page: the unapplied draft is dropped, after the user agrees to drop it. */
+    leavePage(move: () => void) {
+      const leave = () => {
+        update((state) => setComposerDirty(state, false));
+        move();
+      };
+      if (!get().composerDirty) return leave();
+      shell().askConfirmation({ title: discardDraftTitle, description: unappliedDraftText, onConfirm: leave });
+    },
+
     setEditorMode: (editorMode: EditorMode) => update((state) => ({ ...state, editorMode })),
     setPageStart: (pageStart: number) => update((state) => ({ ...state, pageStart })),
 
     setMemoryMode(memoryMode: MemoryMode) {
       const change = () => update((state) => ({ ...setComposerDirty(state, false), memoryMode }));
       if (memoryMode !== 'pages' || !get().composerDirty) return update((state) => ({ ...state, memoryMode }));
-      shell().askConfirmation(discardDraftTitle, '编码草稿尚未载入写入区。', change);
+      shell().askConfirmation({ title: discardDraftTitle, description: unappliedDraftText, onConfirm: change });
     },
 
     batchRead(wholeCard: boolean) {
       batchStop.current = false;
-      void shell().runOperation(batchLabel, async () => {
+      void shell().runOperation(Operation.batchRead, async () => {
         try {
           await readBatch(wholeCard);
         } finally {
@@ -202,10 +207,10 @@ export function createMemoryOperations(store: MemoryStore) {
 
     readPages() {
       const { runOperation, stopAutoBlockReading, executeQuietly, showToast } = shell();
-      void runOperation(readPagesLabel, async () => {
+      void runOperation(Operation.readPages, async () => {
         const page = requireInteger(get().pageStart, 0, 255, '页号');
         await stopAutoBlockReading();
-        const result = await executeQuietly(readRequest(page));
+        const result = await executeQuietly(readBlockRequest(page));
         const card = result.card;
         if (result.status !== 0 || card === null || card.data === null) throw new Error(result.message);
         update((state) => ({ ...state, pageReading: { page, data: card.data!, uid: card.uidHex } }));
@@ -234,7 +239,7 @@ export function createMemoryOperations(store: MemoryStore) {
         showToast(`块 ${block} 已载入编辑器，尚未写入卡片`);
       };
       if (!isEditing(get())) return load();
-      askConfirmation(replaceEditsTitle, '导入的块内容将覆盖当前草稿。', load);
+      askConfirmation({ title: replaceEditsTitle, description: '导入的块内容将覆盖当前草稿。', onConfirm: load });
     },
   };
 }

@@ -11,7 +11,6 @@ import {
   loadImported,
   loadReadBlock,
   memoryStateAfterConnect,
-  nextLatestBlock,
   padCells,
   putReading,
   selectBlock,
@@ -180,21 +179,5 @@ describe('snapshot intake', () => {
     expect(next.lastSeenCardTime).toBe(lastCard!.timestamp);
     expect(next.readCache.size).toBe(where === 'cache' ? 1 : 0);
     expect(next.pageReading?.page ?? null).toBe(where === 'page' ? lastCard!.block : null);
-  });
-});
-
-describe('latest block', () => {
-  const snapshotWith = (lastCard: CardRecord | null, connected = true) =>
-    ({ connection: { connected }, lastCard }) as Snapshot;
-  const withData = card();
-
-  it.each([
-    ['a card with data replaces it', withData, snapshotWith(card({ uidHex: 'X', block: 8 })), 'X'],
-    ['a card-number read of the same card keeps it', withData, snapshotWith(card({ data: null, block: null })), withData.uidHex],
-    ['a card-number read of another card clears it', withData, snapshotWith(card({ uidHex: 'Y', data: null, block: null })), null],
-    ['no last card clears it', withData, snapshotWith(null), null],
-    ['a disconnect clears it', withData, snapshotWith(withData, false), null],
-  ])('%s', (_, current, snapshot, uid) => {
-    expect(nextLatestBlock(current, snapshot)?.uidHex ?? null).toBe(uid);
   });
 });

@@ -1,8 +1,8 @@
 /** The memory page's working state, held by the shell so it outlives page changes, and its transitions. */
 import type { CardRecord, CommandRequest, Snapshot } from '../bridge/records';
-import { Command } from '../shared/deviceConstants';
+import { Command } from '../readerModule/commands';
 import { parseHexBytes, toHex } from '../shared/hex';
-import { isSectorTrailer, lastBlock } from '../simulator/catalogue';
+import { isSectorTrailer, lastBlock } from '../readerModule/cardLayout';
 
 export interface BlockReading {
   block: number;
@@ -211,13 +211,4 @@ export function buildWriteRequest(state: MemoryState): CommandRequest {
   const bytes = parseHexBytes(state.writeArea.join(' '), blockSize);
   const block = state.selectedBlock;
   return { command: Command.writeBlock, parameters: [block, ...bytes], confirmedWrite: isSectorTrailer(block) };
-}
-
-/** The newest card record with block data of the current card, as a new snapshot leaves it. */
-export function nextLatestBlock(current: CardRecord | null, snapshot: Snapshot): CardRecord | null {
-  if (!snapshot.connection.connected) return null;
-  const card = snapshot.lastCard;
-  if (card === null) return null;
-  if (card.data !== null) return card;
-  return current !== null && current.uidHex === card.uidHex ? current : null;
 }

@@ -1,6 +1,8 @@
-/** The memory page's shell-held working state: its operations, its snapshot intake and its reset on connect. */
+/** The memory page's shell-held working state: its store, its operations, its snapshot intake and its reset on connect. */
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import type { CardRecord, Snapshot } from '../bridge/records';
+import { createSlice } from '../shell/slice';
+import { useLatest } from '../shared/useLatest';
 import { createMemoryOperations, type MemoryOperations, type MemoryShellAccess } from './memoryOperations';
 import {
   fileCardData,
@@ -10,21 +12,26 @@ import {
   type MemoryState,
 } from './memoryState';
 
-export interface MemoryWorkspace extends MemoryOperations {
+/** The working state and the transitions the shell applies to it from outside the page. */
+export interface MemoryWorkingState {
   state: MemoryState;
+  get(): MemoryState;
+  update(change: (current: MemoryState) => MemoryState): void;
+  snapshot(): Snapshot;
+  /** Stop request of the running batch read, read before every block. */
+  batchStop: { current: boolean };
   /** Files the block data of a command answer into the read cache or the page reading. */
   fileCard: (card: CardRecord | null) => void;
   resetAfterConnect: () => void;
 }
 
-export function useMemoryWorkspace(snapshot: Snapshot, access: MemoryShellAccess): MemoryWorkspace {
+export function useMemoryStore(snapshot: Snapshot): MemoryWorkingState {
   const [state, setState] = useState<MemoryState>(initialMemoryState);
   const stateRef = useRef(state);
-  const snapshotRef = useRef(snapshot);
-  snapshotRef.current = snapshot;
-  const accessRef = useRef(access);
-  accessRef.current = access;
+  const snapshotRef = useLatest(snapshot);
   const batchStop = useRef(false);
+  const get = useCallback(() => stateRef.current, []);
+  const readSnapshot = useCallback(() => snapshotRef.current, [snapshotRef]);
 
   // The ref is the source of truth, so that an operation reads what it just wrote.
   const update = useCallback((change: (current: MemoryState) => MemoryState) => {
@@ -33,16 +40,6 @@ export function useMemoryWorkspace(snapshot: Snapshot, access: MemoryShellAccess
     stateRef.current = next;
     setState(next);
   }, []);
-
-  const [operations] = useState(() =>
-    createMemoryOperations({
-      get: () => stateRef.current,
-      update,
-      snapshot: () => snapshotRef.current,
-      batchStop,
-      shell: () => accessRef.current,
-    }),
-  );
 
   const batchRunning = state.batchProgress !== null;
   useEffect(() => {
@@ -56,5 +53,30 @@ export function useMemoryWorkspace(snapshot: Snapshot, access: MemoryShellAccess
   const fileCard = useCallback((card: CardRecord | null) => update((current) => fileCardData(current, card)), [update]);
   const resetAfterConnect = useCallback(() => update(memoryStateAfterConnect), [update]);
 
-  return useMemo(() => ({ ...operations, state, fileCard, resetAfterConnect }), [operations, state, fileCard, resetAfterConnect]);
+  return useMemo(() => ({
+    state,
+    get,
+    update,
+    snapshot: readSnapshot,
+    batchStop,
+    fileCard,
+    resetAfterConnect,
+  }), [state, get, update, readSnapshot, fileCard, resetAfterConnect]);
 }
+
+export interface MemoryWorkspace extends MemoryOperations {
+  state: MemoryState;
+}
+
+/** The page's operations on the store, with the shell's device access. */
+export function useMemoryWorkspace(store: MemoryWorkingState, access: MemoryShellAccess): MemoryWorkspace {
+  const latestAccess = useLatest(access);
+  const { get, update, snapshot, batchStop } = store;
+  const operations = useMemo(
+    () => createMemoryOperations({ get, update, snapshot, batchStop, shell: () => latestAccess.current }),
+    [get, update, snapshot, batchStop, latestAccess],
+  );
+  return useMemo(() => ({ ...operations, state: store.state }), [operations, store.state]);
+}
+
+export const [useMemorySlice, provideMemoryWorkspace] = createSlice<MemoryWorkspace>('memory workspace');

@@ -1,8 +1,8 @@
 import { renderToStaticMarkup } from 'react-dom/server';
 import { describe, expect, it } from 'vitest';
 import type { DeviceConfiguration, Snapshot } from '../bridge/records';
-import { emptySnapshot } from '../shared/deviceConstants';
-import type { ShellServices } from '../shell/shellServices';
+import { emptySnapshot } from '../bridge/emptySnapshot';
+import { withSlices } from '../shell/fixtures/withSlices';
 import { ProductFeaturesPage } from './ProductFeaturesPage';
 
 const olderFirmware: DeviceConfiguration = {
@@ -18,8 +18,7 @@ function drawn(configuration: DeviceConfiguration) {
     connection: { ...emptySnapshot.connection, connected: true, simulation: true },
     configuration,
   };
-  const shell = { snapshot, busyLabel: '' } as ShellServices;
-  const markup = renderToStaticMarkup(<ProductFeaturesPage shell={shell} />);
+  const markup = renderToStaticMarkup(withSlices(<ProductFeaturesPage />, { device: { snapshot } }));
   const button = (label: string) => new RegExp(`<button[^>]*>(?:<svg.*?</svg>)?${label}</button>`).exec(markup)?.[0] ?? '';
   return { markup, disabled: (label: string) => /\sdisabled=""/.test(button(label)) };
 }

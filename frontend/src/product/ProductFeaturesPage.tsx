@@ -1,12 +1,12 @@
 import { CircleHelp, Clock, RefreshCw, RotateCcw, RotateCw, Save, Volume2 } from 'lucide-react';
-import { useId, useState } from 'react';
+import { memo, useId, useState } from 'react';
 import type { CommandRequest, DeviceConfiguration } from '../bridge/records';
 import { Button } from '../components/Button';
 import { Field } from '../components/Field';
 import { NumberField } from '../components/NumberField';
 import { Section } from '../components/Section';
 import { useLanguage } from '../i18n/language';
-import { ProductMark } from '../pages/ProductMark';
+import { ProductMark } from '../components/ProductMark';
 import {
   autoModeRequest,
   initialDutyRequest,
@@ -15,8 +15,9 @@ import {
   startupTimingRequest,
   voiceMode,
   voiceModeRequest,
-} from '../shell/moduleRequests';
-import type { ShellServices } from '../shell/shellServices';
+} from '../readerModule/requests';
+import { Operation, type OperationLabel } from '../shell/operations';
+import { useDeviceView, useShellActions } from '../shell/shellSlices';
 import {
   directionAvailable,
   directionEditFrom,
@@ -34,13 +35,13 @@ import { useTakenFrom } from './useTakenFrom';
 
 const directionNames = ['正转', '反转'] as const;
 
-type Execute = (label: string, request: CommandRequest) => void;
+type Execute = (label: OperationLabel, request: CommandRequest) => void;
 
 interface PanelProps {
   configuration: DeviceConfiguration;
   busy: boolean;
   /** Whether the operation of this label is the one running (its button shows the busy spinner). */
-  running: (label: string) => boolean;
+  running: (label: OperationLabel) => boolean;
   execute: Execute;
 }
 
@@ -82,13 +83,13 @@ function VoicePanel({ configuration, busy, running, execute }: PanelProps) {
       </label>
       <div className="product-actions">
         <Button variant="primary" disabled={busy || !voiceSettingsValid(edits.block, edits.encoding)}
-          busy={running('保存并开启语音')}
-          onClick={() => execute('保存并开启语音',
+          busy={running(Operation.enableVoice)}
+          onClick={() => execute(Operation.enableVoice,
             voiceModeRequest(edits.block, edits.encoding, edits.wait, configuration.autoInitialValue))}>
           {t('保存并开启语音')}
         </Button>
-        <Button disabled={busy || !voiceOn} busy={running('关闭语音自动读取')}
-          onClick={() => execute('关闭语音自动读取', autoModeRequest(1, undefined, configuration, null))}>
+        <Button disabled={busy || !voiceOn} busy={running(Operation.disableVoice)}
+          onClick={() => execute(Operation.disableVoice, autoModeRequest(1, undefined, configuration, null))}>
           {t('关闭语音自动读取')}
         </Button>
       </div>
@@ -137,16 +138,16 @@ function TimingPanel({ configuration, busy, running, execute }: PanelProps) {
           <Field label="初始占空比 (%)">
             <NumberField min={0} max={100} value={duty} disabled={busy} onChange={setDuty} />
           </Field>
-          <Button disabled={busy || !dutyValid(duty)} busy={running('设置初始占空比')}
-            onClick={() => execute('设置初始占空比', initialDutyRequest(duty))}>
+          <Button disabled={busy || !dutyValid(duty)} busy={running(Operation.setInitialDuty)}
+            onClick={() => execute(Operation.setInitialDuty, initialDutyRequest(duty))}>
             {t('保存初始占空比')}
           </Button>
         </div>
       )}
       <div className="product-actions">
         <Button variant="primary" disabled={busy || !timingValid(timing.rampMs, timing.delayMs)}
-          busy={running('保存启动时序')}
-          onClick={() => execute('保存启动时序', startupTimingRequest(timing.rampMs, timing.delayMs))}>
+          busy={running(Operation.setStartupTiming)}
+          onClick={() => execute(Operation.setStartupTiming, startupTimingRequest(timing.rampMs, timing.delayMs))}>
           {t('保存启动时序')}
         </Button>
       </div>
@@ -184,8 +185,8 @@ function DirectionPanel({ configuration, busy, running, execute }: PanelProps) {
             ? <>{t('已保存方向')} · {t(directionNames[configuration.motorDirection!]!)}</>
             : t('旧固件未提供方向设置')}
         </p>
-        <Button variant="primary" disabled={busy || !available || direction === null} busy={running('设置电机上电方向')}
-          onClick={() => direction !== null && execute('设置电机上电方向', motorDirectionRequest(direction))}>
+        <Button variant="primary" disabled={busy || !available || direction === null} busy={running(Operation.setMotorDirection)}
+          onClick={() => direction !== null && execute(Operation.setMotorDirection, motorDirectionRequest(direction))}>
           <Save size={16} aria-hidden="true" />
           {t('保存方向')}
         </Button>
@@ -195,17 +196,19 @@ function DirectionPanel({ configuration, busy, running, execute }: PanelProps) {
 }
 
 /** Voice playback, soft-start timing and power-on direction of the second product. */
-export function ProductFeaturesPage({ shell }: { shell: ShellServices }) {
+export const ProductFeaturesPage = memo(function ProductFeaturesPage() {
   const { t } = useLanguage();
   const [guideOpen, setGuideOpen] = useState(false);
-  const configuration = shell.snapshot.configuration;
+  const { snapshot, busyLabel } = useDeviceView();
+  const { runOperation, executeCommand } = useShellActions();
+  const configuration = snapshot.configuration;
   if (configuration === null) return null;
-  const simulation = shell.snapshot.connection.simulation;
-  const busy = shell.busyLabel !== '';
+  const simulation = snapshot.connection.simulation;
+  const busy = busyLabel !== '';
   const execute: Execute = (label, request) => {
-    void shell.runOperation(label, () => shell.executeCommand(request));
+    void runOperation(label, () => executeCommand(request));
   };
-  const running = (label: string) => shell.busyLabel === label;
+  const running = (label: OperationLabel) => busyLabel === label;
   const panel = { configuration, busy, running, execute };
   return (
     <div className="product-features">
@@ -216,7 +219,7 @@ export function ProductFeaturesPage({ shell }: { shell: ShellServices }) {
           <p>{t(simulation ? '模拟设备' : '已识别产品模式')} · PRODUCT 01</p>
         </div>
         <div className="product-toolbar">
-          <Button disabled={busy} busy={running('读取配置')} onClick={() => execute('读取配置', readSettingsRequest())}>
+          <Button disabled={busy} busy={running(Operation.readSettings)} onClick={() => execute(Operation.readSettings, readSettingsRequest())}>
             <RefreshCw size={16} aria-hidden="true" />
             {t('读取配置')}
           </Button>
@@ -234,4 +237,4 @@ export function ProductFeaturesPage({ shell }: { shell: ShellServices }) {
       <ProductGuide open={guideOpen} simulation={simulation} onClose={() => setGuideOpen(false)} />
     </div>
   );
-}
+});

@@ -1,36 +1,56 @@
 import { Check, RadioTower, RefreshCw, Settings, Timer, Zap } from 'lucide-react';
-import type { ReactNode } from 'react';
+import { memo, type ReactNode } from 'react';
 import { Button } from '../components/Button';
+import { GainSlider } from '../components/GainSlider';
 import { Field } from '../components/Field';
 import { NumberField } from '../components/NumberField';
 import { Section } from '../components/Section';
 import { useLanguage } from '../i18n/language';
 import { errorMessage } from '../shared/errors';
-import { gainDecibels } from '../shared/deviceConstants';
+import { gainDecibels } from '../readerModule/moduleSettings';
 import { toHex } from '../shared/hex';
 import { requireInteger } from '../shared/integers';
-import { addressRequest, readSettingsRequest } from '../shell/moduleRequests';
-import type { SettingDrafts } from './settingDrafts';
-import type { ShellServices } from '../shell/shellServices';
-import { GainSlider } from './GainSlider';
-import { autoModeDetails, autoModeNames, autoModeTag, notSynced, otherModeText, resetText, savedValues } from './savedConfiguration';
+import { addressRequest, readSettingsRequest } from '../readerModule/requests';
+import { useConnectionSlice } from '../connection/useConnection';
+import { useSettingDraftsSlice, type SettingDraftsView } from '../settingDrafts/useSettingDrafts';
+import { Operation, type BusyLabel } from '../shell/operations';
+import { useDeviceView, useShellActions, type DeviceView, type ShellActions } from '../shell/shellSlices';
+import { autoModeDetails, autoModeTag, notSynced, resetText, savedValues } from './savedConfiguration';
+import { autoModeNames, otherModeText } from '../readerModule/moduleSettings';
 
 interface PanelProps {
-  shell: ShellServices;
+  device: DeviceView;
+  actions: ShellActions;
+  settings: SettingDraftsView;
   busy: boolean;
   connected: boolean;
-  updateDrafts: (fields: Partial<SettingDrafts>) => void;
 }
 
+const isRunning = (busyLabel: BusyLabel, label: BusyLabel) => busyLabel === label;
+
 /** Runs a check that fails with a user text; the text becomes an error toast. */
-function passes(shell: ShellServices, check: () => void): boolean {
+function passes(actions: ShellActions, check: () => void): boolean {
   try {
     check();
     return true;
   } catch (failure) {
-    shell.showToast(errorMessage(failure), true);
+    actions.showToast(errorMessage(failure), true);
     return false;
   }
+}
+
+const gainLevels = [0, 1, 2, 3, 4, 5, 6, 7];
+
+/** The gain slider with its level, decibels and tick numbers. */
+function GainField({ level, disabled, onChange }: { level: number; disabled: boolean; onChange: (level: number) => void }) {
+  return (
+    <Field label={`增益档位 ${level} · ${gainDecibels[level]} dB`}>
+      <GainSlider label="天线增益" level={level} disabled={disabled} onChange={onChange} />
+      <span className="slider-ticks" aria-hidden="true">
+        {gainLevels.map((tick) => <span key={tick}>{tick}</span>)}
+      </span>
+    </Field>
+  );
 }
 
 function SettingRow({ title, description, children }: { title: string; description: string; children: ReactNode }) {
@@ -46,21 +66,21 @@ function SettingRow({ title, description, children }: { title: string; descripti
   );
 }
 
-function CommunicationPanel({ shell, busy, connected, updateDrafts }: PanelProps) {
+function CommunicationPanel({ device, actions, settings, busy, connected }: PanelProps) {
   const { t } = useLanguage();
-  const { addressDraft } = shell.drafts;
+  const { addressDraft } = settings.drafts;
   const changeAddress = () => {
-    if (!passes(shell, () => requireInteger(addressDraft, 0, 255, '地址'))) return;
-    shell.askConfirmation(
-      '修改模块地址',
-      '响应成功后，本机将使用新地址发送命令。',
-      () => void shell.runOperation('设置地址', () => shell.executeCommand(addressRequest(addressDraft))),
-      `${shell.snapshot.connection.address} → ${addressDraft}`,
-    );
+    if (!passes(actions, () => requireInteger(addressDraft, 0, 255, '地址'))) return;
+    actions.askConfirmation({
+      title: '修改模块地址',
+      description: '响应成功后，本机将使用新地址发送命令。',
+      onConfirm: () => void actions.runOperation(Operation.setAddress, () => actions.executeCommand(addressRequest(addressDraft))),
+      details: `${device.snapshot.connection.address} → ${addressDraft}`,
+    });
   };
   const readButton = (
-    <Button disabled={!connected || busy} busy={shell.busyLabel === '读取配置'} onClick={() =>
-      void shell.runOperation('读取配置', () => shell.executeCommand(readSettingsRequest()))}>
+    <Button disabled={!connected || busy} busy={isRunning(device.busyLabel, Operation.readSettings)} onClick={() =>
+      void actions.runOperation(Operation.readSettings, () => actions.executeCommand(readSettingsRequest()))}>
       <RefreshCw size={16} aria-hidden="true" />
       {t('读取配置')}
     </Button>
@@ -69,7 +89,7 @@ function CommunicationPanel({ shell, busy, connected, updateDrafts }: PanelProps
     <Section title="通信参数" icon={<Settings size={18} aria-hidden="true" />} meta={readButton}
       className="tool-panel communication-panel">
       <dl className="saved-configuration">
-        {savedValues(shell.snapshot.configuration).map((saved) => (
+        {savedValues(device.snapshot.configuration).map((saved) => (
           <div key={saved.label}>
             <dt>{t(saved.label)}</dt>
             <dd>{t(saved.value)}</dd>
@@ -79,9 +99,9 @@ function CommunicationPanel({ shell, busy, connected, updateDrafts }: PanelProps
       <SettingRow title="模块地址" description={t('地址范围 0–255，默认地址为 0。')}>
         <Field label="新地址">
           <NumberField min={0} max={255} value={addressDraft} disabled={busy}
-            onChange={(address) => updateDrafts({ addressDraft: address })} />
+            onChange={(address) => settings.updateDrafts({ addressDraft: address })} />
         </Field>
-        <Button disabled={!connected || busy} busy={shell.busyLabel === '设置地址'} onClick={changeAddress}>
+        <Button disabled={!connected || busy} busy={isRunning(device.busyLabel, Operation.setAddress)} onClick={changeAddress}>
           {t('应用')}
         </Button>
       </SettingRow>
@@ -89,33 +109,35 @@ function CommunicationPanel({ shell, busy, connected, updateDrafts }: PanelProps
   );
 }
 
-function AutomaticPanel({ shell, busy, connected, updateDrafts }: PanelProps) {
+function AutomaticPanel({ device, actions, settings, busy, connected }: PanelProps) {
   const { t } = useLanguage();
-  const { modeDraft, blockDraft } = shell.drafts;
-  const { autoMode, configuration } = shell.snapshot;
+  const { modeDraft, blockDraft } = settings.drafts;
+  const { autoMode, configuration } = device.snapshot;
+  const { productFace } = device;
+  const updateDrafts = settings.updateDrafts;
   const applyMode = () => {
-    const valid = passes(shell, () => {
+    const valid = passes(actions, () => {
       requireInteger(modeDraft, 0, 2, '模式');
       if (modeDraft === 2) requireInteger(blockDraft, 0, 255, '块号');
     });
     if (!valid) return;
-    shell.askConfirmation(
-      '设置自动方式',
-      '将更新模块的自动读卡行为。',
-      () => void shell.runOperation('设置自动方式', () => shell.setAutoMode(modeDraft, blockDraft)),
-      autoModeDetails(modeDraft, blockDraft),
-    );
+    actions.askConfirmation({
+      title: '设置自动方式',
+      description: '将更新模块的自动读卡行为。',
+      onConfirm: () => void actions.runOperation(Operation.setAutoMode, () => actions.setAutoMode(modeDraft, blockDraft)),
+      details: autoModeDetails(modeDraft, blockDraft),
+    });
   };
   return (
     <Section title="模块自动方式" icon={<Zap size={18} aria-hidden="true" />}
-      meta={<span className="tag">{t(autoModeTag(autoMode, shell.productFace))}</span>}
+      meta={<span className="tag">{t(autoModeTag(autoMode, productFace))}</span>}
       className="tool-panel automatic-panel">
       <div className="auto-form">
         <Field label="自动模式">
           <select className="select" value={modeDraft === -1 ? '' : String(modeDraft)} disabled={busy}
-            title={modeDraft === -1 ? t(otherModeText(autoMode, shell.productFace)) : t(`${String(modeDraft).padStart(2, '0')} · ${autoModeNames[modeDraft] ?? ''}`)}
+            title={modeDraft === -1 ? t(otherModeText(autoMode, productFace)) : t(`${String(modeDraft).padStart(2, '0')} · ${autoModeNames[modeDraft] ?? ''}`)}
             onChange={(event) => updateDrafts({ modeDraft: Number(event.target.value) })}>
-            {modeDraft === -1 && <option value="" disabled>{t(otherModeText(autoMode, shell.productFace))}</option>}
+            {modeDraft === -1 && <option value="" disabled>{t(otherModeText(autoMode, productFace))}</option>}
             {autoModeNames.map((name, mode) => (
               <option key={name} value={mode}>{t(`${String(mode).padStart(2, '0')} · ${name}`)}</option>
             ))}
@@ -128,7 +150,7 @@ function AutomaticPanel({ shell, busy, connected, updateDrafts }: PanelProps) {
         <Field label="保留字段">
           <input className="input mono" readOnly value={toHex(configuration?.autoInitialValue ?? [0, 0, 0, 1])} />
         </Field>
-        <Button disabled={!connected || busy} busy={shell.busyLabel === '设置自动方式'} onClick={applyMode}>
+        <Button disabled={!connected || busy} busy={isRunning(device.busyLabel, Operation.setAutoMode)} onClick={applyMode}>
           <Zap size={16} aria-hidden="true" />
           {t('应用模式')}
         </Button>
@@ -137,10 +159,10 @@ function AutomaticPanel({ shell, busy, connected, updateDrafts }: PanelProps) {
   );
 }
 
-function RadioPanel({ shell, busy, connected, updateDrafts }: PanelProps) {
+function RadioPanel({ device, settings, busy, connected }: PanelProps) {
   const { t } = useLanguage();
-  const configuration = shell.snapshot.configuration;
-  const { resetDraft, gainDraft } = shell.drafts;
+  const configuration = device.snapshot.configuration;
+  const { resetDraft, gainDraft } = settings.drafts;
   const savedReset = configuration ? t(resetText(configuration.resetMs)) : t(notSynced);
   const savedGain = configuration
     ? `${t('档位')} ${configuration.antennaGain} · ${gainDecibels[configuration.antennaGain]} dB`
@@ -151,16 +173,16 @@ function RadioPanel({ shell, busy, connected, updateDrafts }: PanelProps) {
         <Field label="时长（ms，0 或 100–3000）">
           <NumberField min={0} max={3000} value={resetDraft} disabled={busy} aria-label={t('防重读时长')}
             validate={(value) => value === 0 || value >= 100} errorText="防重读时长必须为 0 或 100–3000 ms"
-            onChange={(milliseconds) => updateDrafts({ resetDraft: milliseconds })} />
+            onChange={(milliseconds) => settings.updateDrafts({ resetDraft: milliseconds })} />
         </Field>
-        <Button disabled={!connected || busy} busy={shell.busyLabel === '设置防重读时长'} onClick={shell.applyResetTime}>
+        <Button disabled={!connected || busy} busy={isRunning(device.busyLabel, Operation.setResetTime)} onClick={settings.applyResetTime}>
           <Check size={16} aria-hidden="true" />
           {t('保存时长')}
         </Button>
       </SettingRow>
       <SettingRow title="天线接收增益" description={`${t('已保存：')}${savedGain}`}>
-        <GainSlider level={gainDraft} disabled={busy} onChange={shell.changeGain} />
-        <Button disabled={!connected || busy} busy={shell.busyLabel === '设置天线增益'} onClick={shell.applyGain}>
+        <GainField level={gainDraft} disabled={busy} onChange={settings.changeGain} />
+        <Button disabled={!connected || busy} busy={isRunning(device.busyLabel, Operation.setAntennaGain)} onClick={settings.applyGain}>
           <Check size={16} aria-hidden="true" />
           {t('保存增益')}
         </Button>
@@ -169,15 +191,16 @@ function RadioPanel({ shell, busy, connected, updateDrafts }: PanelProps) {
   );
 }
 
-function SessionPanel({ shell, connected }: PanelProps) {
+function SessionPanel({ connected }: PanelProps) {
   const { t } = useLanguage();
+  const { form, setForm } = useConnectionSlice();
   return (
     <Section title="会话选项" icon={<Timer size={18} aria-hidden="true" />} className="tool-panel session-panel">
       <SettingRow title="响应超时" description={t('连接前设置，当前连接中不可更改。')}>
         <Field label="毫秒">
-          <NumberField min={100} max={15000} value={shell.connectionForm.timeoutMs} disabled={connected}
+          <NumberField min={100} max={15000} value={form.timeoutMs} disabled={connected}
             aria-label={t('响应超时')}
-            onChange={(timeoutMs) => shell.setConnectionForm((form) => ({ ...form, timeoutMs }))} />
+            onChange={(timeoutMs) => setForm((current) => ({ ...current, timeoutMs }))} />
         </Field>
       </SettingRow>
     </Section>
@@ -185,12 +208,14 @@ function SessionPanel({ shell, connected }: PanelProps) {
 }
 
 /** The module's saved settings and their changes: address, automatic mode, anti-reread, gain and time-out. */
-export function DevicePage({ shell }: { shell: ShellServices }) {
+export const DevicePage = memo(function DevicePage() {
+  const device = useDeviceView();
   const panel: PanelProps = {
-    shell,
-    busy: shell.busyLabel !== '',
-    connected: shell.snapshot.connection.connected,
-    updateDrafts: (fields) => shell.setDrafts((drafts) => ({ ...drafts, ...fields })),
+    device,
+    actions: useShellActions(),
+    settings: useSettingDraftsSlice(),
+    busy: device.busyLabel !== '',
+    connected: device.snapshot.connection.connected,
   };
   return (
     <div className="device-settings">
@@ -200,4 +225,4 @@ export function DevicePage({ shell }: { shell: ShellServices }) {
       <SessionPanel {...panel} />
     </div>
   );
-}
+});

@@ -1,26 +1,29 @@
 import { KeyRound, ShieldCheck } from 'lucide-react';
+import { memo } from 'react';
 import { Button } from '../components/Button';
 import { Section } from '../components/Section';
 import { useLanguage } from '../i18n/language';
 import { errorMessage } from '../shared/errors';
 import { toHex } from '../shared/hex';
-import { keyBytes, keyLength, loadKeysRequest } from '../shell/moduleRequests';
-import type { ShellServices } from '../shell/shellServices';
-import { clearedKeyInputs, effectiveKeyB, type KeyInputs } from './useKeyInputs';
+import { keyBytes, keyLength, loadKeysRequest } from '../readerModule/requests';
+import { Operation } from '../shell/operations';
+import { useDeviceView, useShellActions } from '../shell/shellSlices';
+import { clearedKeyInputs, effectiveKeyB, useKeyInputsSlice, type KeyInputs } from './useKeyInputs';
 
 const defaultKeyPlaceholder = '3A 7C 19 E4 52 B8';
 const maskedKey = '•'.repeat(2 * keyLength);
-const loadLabel = '装载密钥';
 
 /** Input attributes that keep a key out of the browser's memory and spelling aids. */
 const secretInput = { autoComplete: 'off', spellCheck: false, autoCorrect: 'off', autoCapitalize: 'off' } as const;
 
-function KeyEditor({ shell }: { shell: ShellServices }) {
+function KeyEditor() {
   const { t } = useLanguage();
-  const { keyInputs, setKeyInputs } = shell;
+  const { keyInputs, setKeyInputs } = useKeyInputsSlice();
+  const { snapshot, busyLabel } = useDeviceView();
+  const { showToast, askConfirmation, runOperation, executeCommand } = useShellActions();
   const update = (fields: Partial<KeyInputs>) => setKeyInputs((current) => ({ ...current, ...fields }));
   const inputType = keyInputs.visible ? 'text' : 'password';
-  const busy = shell.busyLabel !== '';
+  const busy = busyLabel !== '';
 
   const load = () => {
     let keyA: number[];
@@ -29,19 +32,19 @@ function KeyEditor({ shell }: { shell: ShellServices }) {
       keyA = keyBytes(keyInputs.keyA);
       keyB = keyBytes(effectiveKeyB(keyInputs));
     } catch (failure) {
-      shell.showToast(errorMessage(failure), true);
+      showToast(errorMessage(failure), true);
       return;
     }
-    shell.askConfirmation(
-      '装载模块密钥',
-      '新密钥会保存到模块，断电后仍然有效。此操作不直接修改卡片上的密钥。',
-      () => void shell.runOperation(loadLabel, async () => {
-        const result = await shell.executeCommand(loadKeysRequest(keyA, keyB));
+    askConfirmation({
+      title: '装载模块密钥',
+      description: '新密钥会保存到模块，断电后仍然有效。此操作不直接修改卡片上的密钥。',
+      onConfirm: () => void runOperation(Operation.loadKeys, async () => {
+        const result = await executeCommand(loadKeysRequest(keyA, keyB));
         if (result.status === 0) setKeyInputs(clearedKeyInputs);
       }),
-      `Key A：${keyLength} 字节\nKey B：${keyLength} 字节`,
-      true,
-    );
+      details: `Key A：${keyLength} 字节\nKey B：${keyLength} 字节`,
+      danger: true,
+    });
   };
 
   return (
@@ -72,10 +75,10 @@ function KeyEditor({ shell }: { shell: ShellServices }) {
           <span>{t('显示密钥')}</span>
         </label>
         <div className="form-actions">
-          <Button variant="primary" disabled={!shell.snapshot.connection.connected || busy}
-            busy={shell.busyLabel === loadLabel} onClick={load}>
+          <Button variant="primary" disabled={!snapshot.connection.connected || busy}
+            busy={busyLabel === Operation.loadKeys} onClick={load}>
             <KeyRound size={16} aria-hidden="true" />
-            {t(loadLabel)}
+            {t(Operation.loadKeys)}
           </Button>
           <Button onClick={() => update({ keyA: '', keyB: '' })}>{t('清空输入')}</Button>
         </div>
@@ -84,12 +87,13 @@ function KeyEditor({ shell }: { shell: ShellServices }) {
   );
 }
 
-function KeyStatus({ shell }: { shell: ShellServices }) {
+function KeyStatus() {
   const { t } = useLanguage();
-  const configuration = shell.snapshot.configuration;
+  const configuration = useDeviceView().snapshot.configuration;
+  const { visible } = useKeyInputsSlice().keyInputs;
   const currentKey = (key: number[] | undefined) => {
     if (key === undefined) return t('未同步');
-    return shell.keyInputs.visible ? toHex(key) : maskedKey;
+    return visible ? toHex(key) : maskedKey;
   };
   const rows: ReadonlyArray<{ label: string; value: string; mono?: boolean }> = [
     { label: 'Key A 长度', value: t('6 字节') },
@@ -118,11 +122,11 @@ function KeyStatus({ shell }: { shell: ShellServices }) {
 }
 
 /** Loads new module keys (0x2B) and shows the keys the module reported, masked unless asked. */
-export function KeysPage({ shell }: { shell: ShellServices }) {
+export const KeysPage = memo(function KeysPage() {
   return (
     <div className="settings-layout">
-      <KeyEditor shell={shell} />
-      <KeyStatus shell={shell} />
+      <KeyEditor />
+      <KeyStatus />
     </div>
   );
-}
+});

@@ -1,8 +1,8 @@
 /** Texts of the device page for the saved module settings and the automatic mode. */
 import type { DeviceConfiguration } from '../bridge/records';
-import { gainDecibels } from '../shared/deviceConstants';
 import { toHex } from '../shared/hex';
-import type { ProductFace } from '../shell/productFace';
+import type { ProductFace } from '../readerModule/productFace';
+import { autoModeNames, gainDecibels, otherModeText } from '../readerModule/moduleSettings';
 
 export const notSynced = '未同步';
 
@@ -29,15 +29,6 @@ export function savedValues(configuration: DeviceConfiguration | null): Array<{ 
     { label: '防重读', value: value((stored) => resetText(stored.resetMs)) },
     { label: '天线增益', value: value((stored) => `${gainDecibels[stored.antennaGain]} dB`) },
   ];
-}
-
-/** Names of the three automatic modes the device page offers. */
-export const autoModeNames: readonly string[] = Object.freeze(['自动读卡号', '关闭自动读取', '自动读数据块']);
-
-/** How a stored mode outside the three choices is named: voice mode by product, else unsupported. */
-export function otherModeText(autoMode: number | null, face: ProductFace): string {
-  if (autoMode !== 3) return '当前设备模式不支持，请选择模式';
-  return face === 'tidewhelk' ? '语音模式 · 请在扩展页设置' : '语音自动读取';
 }
 
 /** The tag of the automatic-mode panel, from the snapshot's own mode. */

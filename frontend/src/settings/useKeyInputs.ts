@@ -1,4 +1,5 @@
-import { useCallback, useState } from 'react';
+import { useCallback, useMemo, useState, type Dispatch, type SetStateAction } from 'react';
+import { createSlice } from '../shell/slice';
 
 /** The key inputs of the keys page, held by the shell so that they survive page changes and a connect can empty them. */
 export interface KeyInputs {
@@ -22,8 +23,16 @@ export function effectiveKeyB(inputs: KeyInputs): string {
   return inputs.sameKeyB ? inputs.keyA : inputs.keyB;
 }
 
-export function useKeyInputs() {
+export interface KeyInputsView {
+  keyInputs: KeyInputs;
+  setKeyInputs: Dispatch<SetStateAction<KeyInputs>>;
+  clearKeyInputs: () => void;
+}
+
+export function useKeyInputs(): KeyInputsView {
   const [keyInputs, setKeyInputs] = useState<KeyInputs>(initialKeyInputs);
   const clearKeyInputs = useCallback(() => setKeyInputs(clearedKeyInputs), []);
-  return { keyInputs, setKeyInputs, clearKeyInputs };
+  return useMemo(() => ({ keyInputs, setKeyInputs, clearKeyInputs }), [keyInputs, clearKeyInputs]);
 }
+
+export const [useKeyInputsSlice, provideKeyInputs] = createSlice<KeyInputsView>('key inputs');

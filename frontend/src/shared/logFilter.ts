@@ -1,5 +1,5 @@
 import type { LogEntry } from '../bridge/records';
-import { commandName } from './deviceConstants';
+import { commandName } from '../readerModule/commands';
 import { translateText, type Language } from '../i18n/translate';
 
 /** The traffic filters: every entry, one direction, or the warnings and errors of any direction. */

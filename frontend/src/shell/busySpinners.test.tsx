@@ -1,13 +1,14 @@
-import type { ReactElement } from 'react';
+import type { ComponentType } from 'react';
 import { renderToStaticMarkup } from 'react-dom/server';
 import { describe, expect, it } from 'vitest';
 import type { DeviceConfiguration, Snapshot } from '../bridge/records';
 import { ProductFeaturesPage } from '../product/ProductFeaturesPage';
 import { DevicePage } from '../settings/DevicePage';
 import { KeysPage } from '../settings/KeysPage';
-import { emptySnapshot } from '../shared/deviceConstants';
+import { emptySnapshot } from '../bridge/emptySnapshot';
 import { WorkbenchPage } from '../workbench/WorkbenchPage';
-import type { ShellServices } from './shellServices';
+import { withSlices } from './fixtures/withSlices';
+import type { BusyLabel } from './operations';
 
 const configuration: DeviceConfiguration = {
   moduleId: 0, baudRate: 115200, autoMode: 3, autoBlock: 4, autoInitialValue: [5, 1, 0, 0],
@@ -16,28 +17,25 @@ const configuration: DeviceConfiguration = {
 };
 
 /** The texts of the buttons that show the busy spinner while the operation `busyLabel` runs. */
-function spinning(page: (shell: ShellServices) => ReactElement, busyLabel: string): string[] {
+function spinning(Page: ComponentType, busyLabel: BusyLabel): string[] {
   const snapshot: Snapshot = {
     ...emptySnapshot,
     connection: { ...emptySnapshot.connection, connected: true, simulation: true },
     configuration,
   };
-  const shell = {
-    snapshot, busyLabel, productFace: 'tidewhelk', connectionForm: { timeoutMs: 1500 },
+  const markup = renderToStaticMarkup(withSlices(<Page />, {
+    device: { snapshot, busyLabel, productFace: 'tidewhelk' },
     drafts: { modeDraft: 1, blockDraft: 4, gainDraft: 4, resetDraft: 0, addressDraft: 0 },
-    keyInputs: { keyA: '', keyB: '', sameKeyB: true, visible: false },
-    lastResult: null, latestBlock: null,
-  } as unknown as ShellServices;
-  const markup = renderToStaticMarkup(page(shell));
+  }));
   return [...markup.matchAll(/<button[^>]*aria-busy="true"[^>]*>(.*?)<\/button>/g)]
     .map(([, content]) => content!.replace(/<[^>]*>/g, ''));
 }
 
-const pages: Record<string, (shell: ShellServices) => ReactElement> = {
-  device: (shell) => <DevicePage shell={shell} />,
-  keys: (shell) => <KeysPage shell={shell} />,
-  product: (shell) => <ProductFeaturesPage shell={shell} />,
-  workbench: (shell) => <WorkbenchPage shell={shell} />,
+const pages: Record<string, ComponentType> = {
+  device: DevicePage,
+  keys: KeysPage,
+  product: ProductFeaturesPage,
+  workbench: WorkbenchPage,
 };
 
 describe('a button whose own operation runs shows the busy spinner', () => {
@@ -58,7 +56,7 @@ describe('a button whose own operation runs shows the busy spinner', () => {
     ['workbench', '设置自动方式', '应用模式'],
     ['workbench', '设置天线增益', '保存增益'],
     ['workbench', '设置防重读时长', '保存时长'],
-  ])('%s page: while "%s" runs, only "%s" spins', (page, label, button) => {
+  ] as const)('%s page: while "%s" runs, only "%s" spins', (page, label, button) => {
     expect(spinning(pages[page]!, label)).toEqual([button]);
   });
 

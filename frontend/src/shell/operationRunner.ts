@@ -1,11 +1,13 @@
+import type { BusyLabel, OperationLabel } from './operations';
+
 export interface OperationHooks {
-  setBusyLabel(label: string): void;
+  setBusyLabel(label: BusyLabel): void;
   clearToast(): void;
   showFailure(reason: unknown): void;
   refreshSnapshot(): Promise<void>;
 }
 
-export type RunOperation = (label: string, action: () => Promise<unknown> | unknown) => Promise<void>;
+export type RunOperation = (label: OperationLabel, action: () => Promise<unknown> | unknown) => Promise<void>;
 
 /**
  * Runs labelled device actions strictly one at a time: a request made while one runs is dropped.

@@ -1,8 +1,8 @@
 import { describe, expect, it } from 'vitest';
 import type { Snapshot } from '../bridge/records';
-import { emptySnapshot } from '../shared/deviceConstants';
+import { emptySnapshot } from '../bridge/emptySnapshot';
 import { listedPages, pageAreaClass, pageNumber } from './pages';
-import { productFaceOf } from './productFace';
+import { productFaceOf } from '../readerModule/productFace';
 
 describe('pages', () => {
   it('numbers the pages by the full list, listed or not', () => {

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { LogEntry, Snapshot } from '../bridge/records';
-import { emptySnapshot } from '../shared/deviceConstants';
+import { emptySnapshot } from '../bridge/emptySnapshot';
 import { createSnapshotIntake } from './snapshotIntake';
 
 const entry = (id: number, fields: Partial<LogEntry>): LogEntry => ({

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { LogEntry, Snapshot } from '../bridge/records';
-import { emptySnapshot } from '../shared/deviceConstants';
+import { emptySnapshot } from '../bridge/emptySnapshot';
 import { shareUnchanged } from './snapshotSharing';
 
 const entry = (id: number, message = '自动上报'): LogEntry => ({

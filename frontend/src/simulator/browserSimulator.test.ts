@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { CommandResult, ConnectionInfo, FramePreview, Snapshot } from '../bridge/records';
-import { confirmationSuffix } from '../shared/confirmation';
+import { confirmationSuffix } from '../readerModule/confirmation';
 import { BrowserSimulator } from './browserSimulator';
 import { buildFrame } from './frame';
 

@@ -9,8 +9,10 @@ import type {
   LogLevel,
   Snapshot,
 } from '../bridge/records';
-import { Command, commandName, emptySnapshot } from '../shared/deviceConstants';
-import { carriesSecrets, isSectorTrailer, lastBlock, readU16 } from './catalogue';
+import { Command, commandName } from '../readerModule/commands';
+import { emptySnapshot } from '../bridge/emptySnapshot';
+import { carriesSecrets, isSectorTrailer, lastBlock } from '../readerModule/cardLayout';
+import { readU16 } from './littleEndian';
 import { buildFrame } from './frame';
 import {
   firstSimulatedUid,

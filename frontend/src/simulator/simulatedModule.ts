@@ -1,6 +1,6 @@
 import type { CardRecord, DeviceConfiguration } from '../bridge/records';
 import { toHex } from '../shared/hex';
-import { isSectorTrailer } from './catalogue';
+import { isSectorTrailer } from '../readerModule/cardLayout';
 
 export const firstSimulatedUid = 'E045AFAB';
 export const secondSimulatedUid = 'AABBCCDD';

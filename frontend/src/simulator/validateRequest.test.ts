@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { CommandRequest } from '../bridge/records';
-import { confirmationSuffix } from '../shared/confirmation';
+import { confirmationSuffix } from '../readerModule/confirmation';
 import { validateRequest } from './validateRequest';
 
 const keys = [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12];

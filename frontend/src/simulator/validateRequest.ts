@@ -1,8 +1,10 @@
 import type { CommandRequest } from '../bridge/records';
-import { confirmationSuffix } from '../shared/confirmation';
-import { Command } from '../shared/deviceConstants';
+import { confirmationSuffix } from '../readerModule/confirmation';
+import { Command } from '../readerModule/commands';
 import { toHex } from '../shared/hex';
-import { isSectorTrailer, lastBlock, parameterCounts, readU16 } from './catalogue';
+import { isSectorTrailer, lastBlock } from '../readerModule/cardLayout';
+import { parameterCounts } from '../readerModule/commands';
+import { readU16 } from './littleEndian';
 
 const voiceMode = 3;
 const voiceEncodings: ReadonlySet<number> = new Set([0, 1, 3, 4, 5]);

@@ -1,4 +1,5 @@
 import { Fingerprint } from 'lucide-react';
+import { memo } from 'react';
 import type { CardRecord } from '../bridge/records';
 import { ByteInspector } from '../bytes/ByteInspector';
 import { EmptyState } from '../components/EmptyState';
@@ -9,7 +10,7 @@ import { hidesBlockContent } from './workbenchView';
 const noBytes: readonly number[] = Object.freeze([]);
 
 /** The newest block that a read or an automatic report delivered, decoded; trailers and unknown blocks stay hidden. */
-export function BlockDecoder({ latestBlock }: { latestBlock: CardRecord | null }) {
+export const BlockDecoder = memo(function BlockDecoder({ latestBlock }: { latestBlock: CardRecord | null }) {
   const { t } = useLanguage();
   const data = latestBlock?.data ?? noBytes;
   const source = latestBlock === null
@@ -34,4 +35,4 @@ export function BlockDecoder({ latestBlock }: { latestBlock: CardRecord | null }
       )}
     </section>
   );
-}
+});

@@ -1,26 +1,26 @@
 import { Copy, Fingerprint, ScanLine, Shuffle } from 'lucide-react';
+import { memo } from 'react';
 import type { CardRecord } from '../bridge/records';
 import { Button } from '../components/Button';
 import { IconButton } from '../components/IconButton';
 import { useLanguage } from '../i18n/language';
 import { formatClock } from '../shared/time';
+import { Operation, type BusyLabel } from '../shell/operations';
 
 export interface ReaderPanelProps {
   card: CardRecord | null;
   connected: boolean;
   simulation: boolean;
   cardPresent: boolean;
-  busyLabel: string;
+  busyLabel: BusyLabel;
   onRead: () => void;
   onCopy: (text: string) => void;
   onPresenceChange: (present: boolean) => void;
   onNextCard: () => void;
 }
 
-export const readCardLabel = '读取卡号';
-
 /** The card panel: the last card's identity and values, the card read and the simulated card's controls. */
-export function ReaderPanel({
+export const ReaderPanel = memo(function ReaderPanel({
   card, connected, simulation, cardPresent, busyLabel, onRead, onCopy, onPresenceChange, onNextCard,
 }: ReaderPanelProps) {
   const { t } = useLanguage();
@@ -62,9 +62,9 @@ export function ReaderPanel({
           ))}
         </dl>
         <div className="reader-actions-compact">
-          <Button variant="primary" disabled={!connected || busy} busy={busyLabel === readCardLabel} onClick={onRead}>
-            {busyLabel !== readCardLabel && <ScanLine size={16} aria-hidden="true" />}
-            {t(readCardLabel)}
+          <Button variant="primary" disabled={!connected || busy} busy={busyLabel === Operation.readCardId} onClick={onRead}>
+            {busyLabel !== Operation.readCardId && <ScanLine size={16} aria-hidden="true" />}
+            {t(Operation.readCardId)}
           </Button>
           {connected && simulation && (
             <div className="simulation-controls">
@@ -83,4 +83,4 @@ export function ReaderPanel({
       </div>
     </section>
   );
-}
+});

@@ -77,7 +77,7 @@ function useStableLogs(logs: readonly LogEntry[]): readonly LogEntry[] {
 }
 
 /** The live traffic of the serial line: newest first, filtered, searchable, pausable. */
-export function TrafficStream({ logs, stats, connected, onOpenLogs, onCopy }: TrafficStreamProps) {
+export const TrafficStream = memo(function TrafficStream({ logs, stats, connected, onOpenLogs, onCopy }: TrafficStreamProps) {
   const { t, language } = useLanguage();
   const [search, setSearch] = useState('');
   const [filter, setFilter] = useState<LogFilter>('all');
@@ -165,4 +165,4 @@ export function TrafficStream({ logs, stats, connected, onOpenLogs, onCopy }: Tr
       </div>
     </section>
   );
-}
+});

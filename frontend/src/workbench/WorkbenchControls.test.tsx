@@ -13,8 +13,11 @@ const voiceMode = (productMode: number): DeviceConfiguration => ({
 function modePanelTexts(configuration: DeviceConfiguration) {
   const markup = renderToStaticMarkup(
     <WorkbenchControls configuration={configuration} connected={false} busyLabel=""
-      drafts={{ modeDraft: -1, blockDraft: 4, gainDraft: 4, resetDraft: 0, addressDraft: 0 }} setDrafts={() => {}}
-      changeGain={() => {}} onApplyMode={() => {}} applyGain={() => {}} applyResetTime={() => {}} />,
+      settings={{
+        drafts: { modeDraft: -1, blockDraft: 4, gainDraft: 4, resetDraft: 0, addressDraft: 0 },
+        updateDrafts: () => {}, changeGain: () => {}, applyGain: () => {}, applyResetTime: () => {},
+      }}
+      onApplyMode={() => {}} />,
   );
   return {
     saved: /<h3>自动模式<\/h3><span class="muted"[^>]*>([^<]*)<\/span>/.exec(markup)?.[1],

@@ -1,24 +1,22 @@
 import { Check } from 'lucide-react';
-import type { Dispatch, SetStateAction } from 'react';
+import { memo } from 'react';
 import type { DeviceConfiguration } from '../bridge/records';
 import { Button } from '../components/Button';
+import { GainSlider } from '../components/GainSlider';
 import { NumberField } from '../components/NumberField';
 import { useLanguage } from '../i18n/language';
-import { autoModeNames } from '../settings/savedConfiguration';
-import { gainDecibels } from '../shared/deviceConstants';
-import type { SettingDrafts } from '../settings/settingDrafts';
+import { autoModeNames, gainDecibels } from '../readerModule/moduleSettings';
+import type { SettingDrafts } from '../settingDrafts/settingDrafts';
+import type { SettingDraftsView } from '../settingDrafts/useSettingDrafts';
+import { Operation, type BusyLabel } from '../shell/operations';
 import { savedModeName, unlistedModeName } from './workbenchView';
 
 export interface WorkbenchControlsProps {
   configuration: DeviceConfiguration | null;
   connected: boolean;
-  busyLabel: string;
-  drafts: SettingDrafts;
-  setDrafts: Dispatch<SetStateAction<SettingDrafts>>;
-  changeGain: (level: number) => void;
+  busyLabel: BusyLabel;
+  settings: SettingDraftsView;
   onApplyMode: () => void;
-  applyGain: () => void;
-  applyResetTime: () => void;
 }
 
 const resetPresets: readonly number[] = [0, 500, 1000];
@@ -28,12 +26,13 @@ function decibels(level: number): number {
 }
 
 /** The automatic mode, antenna gain and anti-reread time, each set in place without a confirmation. */
-export function WorkbenchControls({
-  configuration, connected, busyLabel, drafts, setDrafts, changeGain, onApplyMode, applyGain, applyResetTime,
+export const WorkbenchControls = memo(function WorkbenchControls({
+  configuration, connected, busyLabel, settings, onApplyMode,
 }: WorkbenchControlsProps) {
   const { t } = useLanguage();
+  const { drafts, updateDrafts, changeGain, applyGain, applyResetTime } = settings;
   const busy = busyLabel !== '';
-  const setDraft = (field: keyof SettingDrafts) => (value: number) => setDrafts((current) => ({ ...current, [field]: value }));
+  const setDraft = (field: keyof SettingDrafts) => (value: number) => updateDrafts({ [field]: value });
   const gain = drafts.gainDraft;
   const savedGain = configuration ? t(`已保存 ${decibels(configuration.antennaGain)} dB`) : t('未同步');
   const savedReset = configuration === null
@@ -64,7 +63,7 @@ export function WorkbenchControls({
           <span>{t('块 / 页')}</span>
           <NumberField aria-label={t('工作台目标块')} min={0} max={255} value={drafts.blockDraft}
             onChange={setDraft('blockDraft')} disabled={drafts.modeDraft !== 2 || busy} />
-          <Button disabled={!connected || busy} busy={busyLabel === '设置自动方式'} onClick={onApplyMode}>
+          <Button disabled={!connected || busy} busy={busyLabel === Operation.setAutoMode} onClick={onApplyMode}>
             {t('应用模式')}
           </Button>
         </div>
@@ -75,15 +74,13 @@ export function WorkbenchControls({
           <span className="muted">{savedGain}</span>
         </div>
         <div className="gain-control-line">
-          <input type="range" className="gain-slider" aria-label={t('工作台天线增益')} min={0} max={7} step={1}
-            value={gain} disabled={busy} aria-valuetext={t(`档位 ${gain}，${decibels(gain)} dB`)}
-            onChange={(event) => changeGain(Number(event.target.value))} />
+          <GainSlider label="工作台天线增益" level={gain} disabled={busy} onChange={changeGain} />
           <span className="gain-value">{decibels(gain)}<small> dB</small></span>
         </div>
         <div className="control-bottom">
           <span className="control-caption">{t('档位 ')}{gain} / 7</span>
-          <Button disabled={!connected || busy} busy={busyLabel === '设置天线增益'} onClick={applyGain}>
-            {busyLabel !== '设置天线增益' && <Check size={16} aria-hidden="true" />}
+          <Button disabled={!connected || busy} busy={busyLabel === Operation.setAntennaGain} onClick={applyGain}>
+            {busyLabel !== Operation.setAntennaGain && <Check size={16} aria-hidden="true" />}
             {t('保存增益')}
           </Button>
         </div>
@@ -107,11 +104,11 @@ export function WorkbenchControls({
             <NumberField aria-label={t('工作台防重读时长')} min={0} max={3000} value={drafts.resetDraft}
               onChange={setDraft('resetDraft')} disabled={busy} />
           </label>
-          <Button disabled={!connected || busy} busy={busyLabel === '设置防重读时长'} onClick={applyResetTime}>
+          <Button disabled={!connected || busy} busy={busyLabel === Operation.setResetTime} onClick={applyResetTime}>
             {t('保存时长')}
           </Button>
         </div>
       </section>
     </div>
   );
-}
+});

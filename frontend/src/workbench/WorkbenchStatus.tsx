@@ -1,14 +1,16 @@
+import { memo } from 'react';
 import type { CommandResult } from '../bridge/records';
 import { useLanguage } from '../i18n/language';
+import type { BusyLabel } from '../shell/operations';
 
 export interface WorkbenchStatusProps {
-  busyLabel: string;
+  busyLabel: BusyLabel;
   lastResult: CommandResult | null;
   connected: boolean;
 }
 
 /** The status line: the running operation, else the last result, else the connection's readiness. */
-export function WorkbenchStatus({ busyLabel, lastResult, connected }: WorkbenchStatusProps) {
+export const WorkbenchStatus = memo(function WorkbenchStatus({ busyLabel, lastResult, connected }: WorkbenchStatusProps) {
   const { t } = useLanguage();
   const failed = lastResult !== null && lastResult.status !== 0;
   const text = busyLabel !== ''
@@ -21,4 +23,4 @@ export function WorkbenchStatus({ busyLabel, lastResult, connected }: WorkbenchS
       <span className="muted">{t('RX-20 · 翎鹬1号')}</span>
     </div>
   );
-}
+});

@@ -1,7 +1,8 @@
 // Pure rules of the workbench: the traffic stream's visible rows and focus, and the block decoder's hiding rule.
 import type { CardRecord, DeviceConfiguration, LogEntry } from '../bridge/records';
-import { autoModeNames, otherModeText } from '../settings/savedConfiguration';
-import type { ProductFace } from '../shell/productFace';
+import { isSectorTrailer } from '../readerModule/cardLayout';
+import { autoModeNames, otherModeText } from '../readerModule/moduleSettings';
+import type { ProductFace } from '../readerModule/productFace';
 
 export const visibleRowLimit = 100;
 
@@ -26,7 +27,7 @@ export function focusedEntry(selected: LogEntry | null, rows: readonly LogEntry[
 /** A block of unknown source, or a sector trailer of a block card, is never shown. */
 export function hidesBlockContent(block: CardRecord): boolean {
   if (block.block === null) return true;
-  return block.block % 4 === 3 && block.cardType !== 'Ultralight';
+  return isSectorTrailer(block.block) && block.cardType !== 'Ultralight';
 }
 
 /**

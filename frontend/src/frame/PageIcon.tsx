@@ -1,5 +1,5 @@
 import { Key, LayoutGrid, Palette, ScanLine, SlidersHorizontal, Speaker, SquareTerminal } from 'lucide-react';
-import type { PageIcon as PageIconName } from './pages';
+import type { PageIcon as PageIconName } from '../shell/pages';
 
 const icons = {
   speaker: Speaker,

@@ -2,7 +2,7 @@ import { ChevronRight, Menu, Moon, Sun, Volume2, VolumeX } from 'lucide-react';
 import { IconButton } from '../components/IconButton';
 import { LanguageToggle } from '../i18n/LanguageToggle';
 import { useLanguage } from '../i18n/language';
-import { WindowControls } from '../connection/WindowControls';
+import { WindowControls } from './WindowControls';
 
 export interface TopBarProps {
   pageLabel: string;

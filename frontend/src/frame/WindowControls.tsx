@@ -3,6 +3,7 @@ import { useEffect, useRef, useState, type ReactNode } from 'react';
 import { currentWindow, type WindowOperations } from '../bridge/windowApi';
 import { useLanguage } from '../i18n/language';
 import { errorMessage } from '../shared/errors';
+import { useLatest } from '../shared/useLatest';
 
 export interface WindowControlsProps {
   onError: (message: string) => void;
@@ -24,8 +25,7 @@ function ShellWindowControls({ operations, onError }: WindowControlsProps & { op
   const [running, setRunning] = useState(false);
   const runningRef = useRef(false);
   const mounted = useRef(true);
-  const onErrorRef = useRef(onError);
-  onErrorRef.current = onError;
+  const onErrorRef = useLatest(onError);
 
   useEffect(() => {
     mounted.current = true;

@@ -1,8 +1,8 @@
 import { ChevronRight, Radio } from 'lucide-react';
 import { useLanguage } from '../i18n/language';
-import { ProductMark } from '../pages/ProductMark';
+import { ProductMark } from '../components/ProductMark';
 import { PageIcon } from './PageIcon';
-import { listedPages, type PageId } from './pages';
+import { listedPages, type PageId } from '../shell/pages';
 
 export interface SidebarProps {
   tidewhelk: boolean;

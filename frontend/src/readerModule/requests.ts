@@ -1,7 +1,7 @@
-/** Requests of the setting commands that the shell sends for the pages. */
+/** The requests of the module commands that the pages send. */
 import type { CommandRequest, DeviceConfiguration } from '../bridge/records';
-import { confirmationSuffix } from '../shared/confirmation';
-import { Command } from '../shared/deviceConstants';
+import { confirmationSuffix } from './confirmation';
+import { Command } from './commands';
 import { parseHexBytes } from '../shared/hex';
 import { requireInteger } from '../shared/integers';
 
@@ -91,4 +91,12 @@ export function resetTimeRequest(milliseconds: number): CommandRequest {
   requireInteger(milliseconds, 0, 3000, '防重读时长');
   if (milliseconds > 0 && milliseconds < 100) throw new Error('防重读时长必须为 0 或 100–3000 ms');
   return { command: Command.setRepeatDelay, parameters: [milliseconds & 0xff, milliseconds >> 8] };
+}
+
+export function readCardIdRequest(): CommandRequest {
+  return { command: Command.readCardId, parameters: [] };
+}
+
+export function readBlockRequest(block: number): CommandRequest {
+  return { command: Command.readBlock, parameters: [block] };
 }

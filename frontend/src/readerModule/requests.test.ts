@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { DeviceConfiguration } from '../bridge/records';
-import { confirmationSuffix } from '../shared/confirmation';
+import { confirmationSuffix } from './confirmation';
 import {
   addressRequest,
   autoModeRequest,
@@ -11,7 +11,7 @@ import {
   resetTimeRequest,
   startupTimingRequest,
   voiceModeRequest,
-} from './moduleRequests';
+} from './requests';
 
 const configuration = { autoBlock: 9, autoInitialValue: [1, 2, 3, 4] } as DeviceConfiguration;
 const suffix = [...confirmationSuffix.setAutoMode];

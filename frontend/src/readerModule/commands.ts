@@ -1,32 +1,4 @@
-import type { Snapshot } from '../bridge/records';
-import brandIcon from '../assets/icon.png';
-
-/** Baud rates the front end accepts. */
-export const baudRates: readonly number[] = Object.freeze([115200]);
-
-/** Antenna gain levels 0 to 7 in dB (levels 2 and 3 repeat 0 and 1). */
-export const gainDecibels: readonly number[] = Object.freeze([18, 23, 18, 23, 33, 38, 43, 48]);
-
-function deepFreeze<T>(value: T): T {
-  if (typeof value === 'object' && value !== null) {
-    for (const member of Object.values(value)) deepFreeze(member);
-    Object.freeze(value);
-  }
-  return value;
-}
-
-/** What the front end shows before its first snapshot; compared by identity. */
-export const emptySnapshot: Snapshot = deepFreeze<Snapshot>({
-  connection: { connected: false, simulation: false, port: '', baudRate: 115200, address: 0, profile: 'current' },
-  logs: [],
-  lastCard: null,
-  stats: { tx: 0, rx: 0, errors: 0 },
-  simulationCardPresent: true,
-  simulationUid: 'E045AFAB',
-  autoMode: null,
-  autoBlock: null,
-  configuration: null,
-});
+/** The module's command codes, their names and their parameter counts. */
 
 /** Module command codes. */
 export const Command = Object.freeze({
@@ -65,5 +37,18 @@ export function commandName(code: number): string | undefined {
   return commandNames.get(code & 0x7f);
 }
 
-/** Absolute address of the PNG icon, resolved against the script's own address. */
-export const brandIconUrl: string = new URL(brandIcon, import.meta.url).href;
+/** Parameter count of each module command. */
+export const parameterCounts: ReadonlyMap<number, number> = new Map([
+  [Command.readCardId, 0],
+  [Command.readBlock, 1],
+  [Command.writeBlock, 17],
+  [Command.loadKeys, 18],
+  [Command.setAddress, 4],
+  [Command.setAutoMode, 10],
+  [Command.setRepeatDelay, 2],
+  [Command.setAntennaGain, 1],
+  [Command.readSettings, 0],
+  [Command.setStartupTiming, 4],
+  [Command.setInitialDuty, 1],
+  [Command.setMotorDirection, 1],
+]);

@@ -1,0 +1,52 @@
+/** The appearance's shell-held state: the preferences, the mute switch and the gain easter egg. */
+import { useCallback, useEffect, useLayoutEffect, useMemo, useState, type Dispatch, type SetStateAction } from 'react';
+import { createSlice } from '../shell/slice';
+import type { ShowToast } from '../shell/useToast';
+import { useLatest } from '../shared/useLatest';
+import { applyPreferences, loadPreferences, savePreferences, toggleDayNight, type Preferences } from './preferences';
+import { isMuted, setMuted, unlockAudio } from './sound';
+
+export interface AppearanceView {
+  preferences: Preferences;
+  setPreferences: Dispatch<SetStateAction<Preferences>>;
+  toggleDayNight: () => void;
+  muted: boolean;
+  toggleMute: () => void;
+  /** Grows by one each time the easter egg is raised; a new egg is drawn for every value above 0. */
+  eggCounter: number;
+  raiseEasterEgg: () => void;
+}
+
+export function useAppearance(showToast: ShowToast): AppearanceView {
+  const [preferences, setPreferences] = useState<Preferences>(loadPreferences);
+  const [muted, setMutedState] = useState(isMuted);
+  const [eggCounter, setEggCounter] = useState(0);
+  const latestToast = useLatest(showToast);
+
+  const { theme, density, motion } = preferences;
+  useLayoutEffect(() => applyPreferences({ theme, density, motion }), [theme, density, motion]);
+  useEffect(() => {
+    try {
+      savePreferences(preferences);
+    } catch {
+      latestToast.current('外观设置无法保存到本地', true);
+    }
+  }, [preferences, latestToast]);
+
+  const toggleDayNightTheme = useCallback(() => setPreferences(toggleDayNight), []);
+  const toggleMute = useCallback(() => {
+    setMuted(!isMuted());
+    setMutedState(isMuted());
+  }, []);
+  const raiseEasterEgg = useCallback(() => {
+    unlockAudio();
+    setEggCounter((count) => count + 1);
+  }, []);
+
+  return useMemo(
+    () => ({ preferences, setPreferences, toggleDayNight: toggleDayNightTheme, muted, toggleMute, eggCounter, raiseEasterEgg }),
+    [preferences, toggleDayNightTheme, muted, toggleMute, eggCounter, raiseEasterEgg],
+  );
+}
+
+export const [useAppearanceSlice, provideAppearance] = createSlice<AppearanceView>('appearance');

@@ -1,0 +1,68 @@
+import type { ReactNode, RefObject } from 'react';
+import { unlockAudio } from '../appearance/sound';
+import { isNightTheme } from '../appearance/preferences';
+import { useAppearanceSlice } from '../appearance/useAppearance';
+import { ConnectionStrip } from '../connection/ConnectionStrip';
+import { useLanguage } from '../i18n/language';
+import type { ProductFace } from '../readerModule/productFace';
+import { pageAreaClass, pageLabel, type PageId } from '../shell/pages';
+import { useDeviceView, useShellActions } from '../shell/shellSlices';
+import { PageHeading, ProtocolStrip } from './PageHeading';
+import { Sidebar } from './Sidebar';
+import { TopBar } from './TopBar';
+
+export interface ShellFrameProps {
+  page: PageId;
+  banner: ProductFace | null;
+  drawerOpen: boolean;
+  setDrawerOpen: (open: boolean) => void;
+  mainRef: RefObject<HTMLElement | null>;
+  /** The page area's content. */
+  children: ReactNode;
+  /** Drawn above the frame: the toast and the dialogs. */
+  overlays: ReactNode;
+}
+
+/** The undecorated window's frame around the page: sidebar, top bar, heading and the two strips. */
+export function ShellFrame({ page, banner, drawerOpen, setDrawerOpen, mainRef, children, overlays }: ShellFrameProps) {
+  const { t } = useLanguage();
+  const { snapshot, busyLabel, productFace } = useDeviceView();
+  const { navigate, showToast } = useShellActions();
+  const { muted, toggleMute, preferences, toggleDayNight } = useAppearanceSlice();
+  const tidewhelk = productFace === 'tidewhelk';
+  const shellClasses = banner !== null ? 'app-shell product-changing' : 'app-shell';
+  return (
+    <div className={shellClasses} data-product={productFace} onPointerDownCapture={unlockAudio}
+      onKeyDownCapture={unlockAudio}>
+      {banner !== null && (
+        <div className="product-transition" role="status">
+          {t(banner === 'tidewhelk' ? '已切换至墨角蝉一号' : '已切换至翎鹬一号')}
+        </div>
+      )}
+      {drawerOpen && (
+        <button type="button" className="nav-scrim" aria-label={t('关闭导航')} onClick={() => setDrawerOpen(false)} />
+      )}
+      <Sidebar tidewhelk={tidewhelk} page={page} open={drawerOpen} onNavigate={navigate} />
+      <div className="workspace">
+        <TopBar
+          pageLabel={pageLabel(page)}
+          muted={muted}
+          nightTheme={isNightTheme(preferences.theme)}
+          onOpenNavigation={() => setDrawerOpen(true)}
+          onToggleMute={toggleMute}
+          onToggleDayNight={toggleDayNight}
+          onWindowError={(message) => showToast(message, true)}
+        />
+        <main id="main-content" ref={mainRef} className={pageAreaClass(page)}>
+          <PageHeading page={page} tidewhelk={tidewhelk} snapshot={snapshot} />
+          <ConnectionStrip connection={snapshot.connection} busyLabel={busyLabel} />
+          <ProtocolStrip tidewhelk={tidewhelk} snapshot={snapshot} />
+          <div className="page-content" key={page}>
+            {children}
+          </div>
+        </main>
+      </div>
+      {overlays}
+    </div>
+  );
+}

@@ -1,0 +1,57 @@
+import { useCallback, useMemo, useState } from 'react';
+import type { CardRecord, CommandRequest, CommandResult, Snapshot } from '../bridge/records';
+import { commandName } from '../readerModule/commands';
+import { autoModeRequest } from '../readerModule/requests';
+import { useLatest } from '../shared/useLatest';
+import type { ShowToast } from './useToast';
+
+export interface CommandAccess {
+  execute: (request: CommandRequest) => Promise<CommandResult>;
+  /** The snapshot shown now. */
+  shown: { readonly current: Snapshot };
+  showToast: ShowToast;
+  /** Files the block data of a successful answer with the memory page. */
+  fileCard: (card: CardRecord | null) => void;
+}
+
+/** The module commands every page sends, and the result of the latest one. */
+export function useDeviceCommands(access: CommandAccess) {
+  const [lastResult, setLastResult] = useState<CommandResult | null>(null);
+  const latest = useLatest(access);
+
+  const executeQuietly = useCallback(async (request: CommandRequest) => {
+    const result = await latest.current.execute(request);
+    setLastResult(result);
+    return result;
+  }, [latest]);
+
+  const executeCommand = useCallback(async (request: CommandRequest) => {
+    const result = await executeQuietly(request);
+    const { showToast, fileCard } = latest.current;
+    if (result.status !== 0) {
+      showToast(result.message, true);
+      return result;
+    }
+    showToast(`${commandName(request.command) ?? ''}成功`);
+    fileCard(result.card);
+    return result;
+  }, [executeQuietly, latest]);
+
+  const setAutoMode = useCallback((mode: number, block?: number) => {
+    const { configuration, autoBlock } = latest.current.shown.current;
+    return executeCommand(autoModeRequest(mode, block, configuration, autoBlock));
+  }, [executeCommand, latest]);
+
+  const stopAutoBlockReading = useCallback(async () => {
+    if (latest.current.shown.current.autoMode !== 2) return;
+    const result = await setAutoMode(1);
+    if (result.status !== 0) throw new Error('关闭自动读取失败，已取消读取');
+  }, [setAutoMode, latest]);
+
+  const clearLastResult = useCallback(() => setLastResult(null), []);
+
+  return useMemo(
+    () => ({ lastResult, executeCommand, executeQuietly, setAutoMode, stopAutoBlockReading, clearLastResult }),
+    [lastResult, executeCommand, executeQuietly, setAutoMode, stopAutoBlockReading, clearLastResult],
+  );
+}

@@ -1,0 +1,59 @@
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { emptySnapshot } from '../bridge/emptySnapshot';
+import type { Snapshot } from '../bridge/records';
+import { useLatest } from '../shared/useLatest';
+import { createSnapshotIntake } from './snapshotIntake';
+import { startSnapshotPolling } from './snapshotPolling';
+
+export interface SnapshotSource {
+  fetchSnapshot: () => Promise<Snapshot>;
+  /** Called with every changed snapshot as it is shown. */
+  onShown: (snapshot: Snapshot) => void;
+  /** Called once for a run of failed polls. */
+  onFailure: (reason: unknown) => void;
+  beep: () => void;
+}
+
+/** The device as the last snapshot showed it, polled while the shell is mounted and fetched again on demand. */
+export function useDeviceSnapshot(source: SnapshotSource) {
+  const [snapshot, setSnapshot] = useState<Snapshot>(emptySnapshot);
+  const shown = useLatest(snapshot);
+  const latestSource = useLatest(source);
+  const mounted = useRef(true);
+
+  const [takeSnapshot] = useState(() =>
+    createSnapshotIntake({
+      shown: () => shown.current,
+      show: (next) => {
+        setSnapshot(next);
+        latestSource.current.onShown(next);
+      },
+      beep: () => latestSource.current.beep(),
+    }),
+  );
+  const acceptSnapshot = useCallback(
+    (next: Snapshot) => {
+      if (mounted.current) takeSnapshot(next);
+    },
+    [takeSnapshot],
+  );
+  const refreshSnapshot = useCallback(
+    async () => acceptSnapshot(await latestSource.current.fetchSnapshot()),
+    [acceptSnapshot, latestSource],
+  );
+
+  useEffect(() => {
+    mounted.current = true;
+    const stop = startSnapshotPolling({
+      fetchSnapshot: () => latestSource.current.fetchSnapshot(),
+      onSnapshot: acceptSnapshot,
+      onFailure: (reason) => latestSource.current.onFailure(reason),
+    });
+    return () => {
+      mounted.current = false;
+      stop();
+    };
+  }, [acceptSnapshot, latestSource]);
+
+  return useMemo(() => ({ snapshot, shown, refreshSnapshot }), [snapshot, shown, refreshSnapshot]);
+}

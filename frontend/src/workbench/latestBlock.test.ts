@@ -1,0 +1,31 @@
+import { describe, expect, it } from 'vitest';
+import type { CardRecord, Snapshot } from '../bridge/records';
+import { nextLatestBlock } from './latestBlock';
+
+const card = (fields: Partial<CardRecord> = {}): CardRecord => ({
+  uidHex: 'ABAF45E0',
+  uidRawHex: 'E0 45 AF AB',
+  atqaHex: '04 00',
+  uidDecimal: '2880390624',
+  cardType: 'S50',
+  data: Array.from({ length: 16 }, (_, index) => index),
+  block: 4,
+  timestamp: 1000,
+  ...fields,
+});
+
+describe('latest block', () => {
+  const snapshotWith = (lastCard: CardRecord | null, connected = true) =>
+    ({ connection: { connected }, lastCard }) as Snapshot;
+  const withData = card();
+
+  it.each([
+    ['a card with data replaces it', withData, snapshotWith(card({ uidHex: 'X', block: 8 })), 'X'],
+    ['a card-number read of the same card keeps it', withData, snapshotWith(card({ data: null, block: null })), withData.uidHex],
+    ['a card-number read of another card clears it', withData, snapshotWith(card({ uidHex: 'Y', data: null, block: null })), null],
+    ['no last card clears it', withData, snapshotWith(null), null],
+    ['a disconnect clears it', withData, snapshotWith(withData, false), null],
+  ])('%s', (_, current, snapshot, uid) => {
+    expect(nextLatestBlock(current, snapshot)?.uidHex ?? null).toBe(uid);
+  });
+});
