@@ -3,6 +3,7 @@ import { useEffect, useId, useLayoutEffect, useMemo, useRef, useState } from 're
 import { useLanguage } from '../i18n/language';
 import { errorMessage } from '../shared/errors';
 import { toHex } from '../shared/hex';
+import { useLatest } from '../shared/useLatest';
 import { ByteGrid } from './ByteGrid';
 import { withoutTrailingNul } from './byteReadings';
 import { codecFormats, decodeBytes, encodeText, isTextFormat, packBlock, type CodecFormat, type PackedBlock } from './codec';
@@ -59,8 +60,7 @@ export function ByteComposer({ initialData, disabled = false, applyLabel = 'åº”ç
   // The state as it stands, for the conversion that runs when the encoders arrive.
   const latest = useRef(state);
   const mounted = useRef(false);
-  const reportDirty = useRef(onDirtyChange);
-  reportDirty.current = onDirtyChange;
+  const reportDirty = useLatest(onDirtyChange);
 
   if (followedHex !== initialHex) {
     setFollowedHex(initialHex);
@@ -77,7 +77,7 @@ export function ByteComposer({ initialData, disabled = false, applyLabel = 'åº”ç
   }, []);
   useEffect(() => {
     reportDirty.current?.(false);
-  }, [initialHex]);
+  }, [initialHex, reportDirty]);
 
   const packed = useMemo(() => tryPack(state.text, state.format), [state.text, state.format]);
   const error = state.switchError !== '' ? state.switchError : typeof packed === 'string' ? packed : '';

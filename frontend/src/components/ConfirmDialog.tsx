@@ -1,6 +1,7 @@
 import { TriangleAlert, X } from 'lucide-react';
 import { useEffect, useId, useRef, type SyntheticEvent } from 'react';
 import { useLanguage } from '../i18n/language';
+import { useLatest } from '../shared/useLatest';
 import { Button } from './Button';
 import { IconButton } from './IconButton';
 
@@ -23,8 +24,7 @@ export function ConfirmDialog({ confirmation }: ConfirmDialogProps) {
   const { t } = useLanguage();
   const dialogRef = useRef<HTMLDialogElement>(null);
   const cancelRef = useRef<HTMLButtonElement>(null);
-  const confirmationRef = useRef(confirmation);
-  confirmationRef.current = confirmation;
+  const confirmationRef = useLatest(confirmation);
   const headingId = useId();
 
   useEffect(() => {

@@ -4,6 +4,7 @@ import { Button } from '../components/Button';
 import { IconButton } from '../components/IconButton';
 import { useLanguage } from '../i18n/language';
 import { errorMessage } from '../shared/errors';
+import { useLatest } from '../shared/useLatest';
 import { browserDownloadFolder, loadExportDirectory, saveLogFile } from './logExportFiles';
 import { checkLogFileName, logExportPreview, type LogExport } from './logExportText';
 
@@ -20,8 +21,7 @@ interface SavedFile {
 /** Asks for the folder once per attempt; an answer after a newer attempt or after closing is dropped. */
 function useExportDirectory(attempt: number, onFailure: (message: string) => void): string {
   const [folder, setFolder] = useState('');
-  const latestFailure = useRef(onFailure);
-  latestFailure.current = onFailure;
+  const latestFailure = useLatest(onFailure);
   useEffect(() => {
     let current = true;
     loadExportDirectory().then(
@@ -31,15 +31,14 @@ function useExportDirectory(attempt: number, onFailure: (message: string) => voi
     return () => {
       current = false;
     };
-  }, [attempt]);
+  }, [attempt, latestFailure]);
   return folder;
 }
 
 /** Keeps the modal dialog open while a save runs and reports any other close as the dialog's own. */
 function useModalDialog(onClose: () => void, saving: { readonly current: boolean }) {
   const dialogRef = useRef<HTMLDialogElement>(null);
-  const latestClose = useRef(onClose);
-  latestClose.current = onClose;
+  const latestClose = useLatest(onClose);
   const unmounted = useRef(false);
 
   useLayoutEffect(() => {

@@ -1,6 +1,7 @@
 /** The memory page's shell-held working state: its operations, its snapshot intake and its reset on connect. */
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import type { CardRecord, Snapshot } from '../bridge/records';
+import { useLatest } from '../shared/useLatest';
 import { createMemoryOperations, type MemoryOperations, type MemoryShellAccess } from './memoryOperations';
 import {
   fileCardData,
@@ -20,10 +21,8 @@ export interface MemoryWorkspace extends MemoryOperations {
 export function useMemoryWorkspace(snapshot: Snapshot, access: MemoryShellAccess): MemoryWorkspace {
   const [state, setState] = useState<MemoryState>(initialMemoryState);
   const stateRef = useRef(state);
-  const snapshotRef = useRef(snapshot);
-  snapshotRef.current = snapshot;
-  const accessRef = useRef(access);
-  accessRef.current = access;
+  const snapshotRef = useLatest(snapshot);
+  const accessRef = useLatest(access);
   const batchStop = useRef(false);
 
   // The ref is the source of truth, so that an operation reads what it just wrote.
@@ -34,6 +33,7 @@ export function useMemoryWorkspace(snapshot: Snapshot, access: MemoryShellAccess
     setState(next);
   }, []);
 
+  // eslint-disable-next-line react-hooks/refs -- the operations keep these accessors for later calls and call none while made
   const [operations] = useState(() =>
     createMemoryOperations({
       get: () => stateRef.current,
