@@ -1,14 +1,19 @@
 import { Lock, SquareTerminal } from 'lucide-react';
 import { useMemo } from 'react';
+import type { LogEntry } from '../bridge/records';
 import { Section } from '../components/Section';
 import { useLanguage } from '../i18n/language';
 import { filterLogs } from '../shared/logFilter';
+import { useStableValue } from '../shared/useStableValue';
 import type { ShellServices } from '../shell/shellServices';
 import { buildLogExport, logExportScope } from './logExportText';
 import { LogTable } from './LogTable';
 import { LogToolbar } from './LogToolbar';
 
 const shownEntryLimit = 200;
+
+const sameIds = (a: readonly LogEntry[], b: readonly LogEntry[]) =>
+  a.length === b.length && a.every((entry, place) => entry.id === b[place]?.id);
 
 /** The communication log as a searchable, filterable table with pause, export and clearing. */
 export function LogsPage({ shell }: { shell: ShellServices }) {
@@ -25,8 +30,7 @@ export function LogsPage({ shell }: { shell: ShellServices }) {
   const newestLogs = useMemo(() => filteredLogs.slice(-shownEntryLimit).reverse(), [filteredLogs]);
   // Every poll brings fresh copies of the same entries; while their ids stay the same, so does the
   // list, and the table is not drawn again. Entries never change once logged.
-  const shownIds = newestLogs.map((entry) => entry.id).join(',');
-  const shownLogs = useMemo(() => newestLogs, [shownIds]);
+  const shownLogs = useStableValue(newestLogs, sameIds);
 
   const openLogExport = () => {
     const scope = logExportScope(logFilter, logSearch, paused);
