@@ -24,6 +24,7 @@ export function escapeLogText(text: string): string {
   return text.replaceAll('\\', '\\\\').replaceAll('\r', '\\r').replaceAll('\n', '\\n').replaceAll('\t', '\\t');
 }
 
+// eslint-disable-next-line no-control-regex -- a file name may hold no control character
 const forbiddenCharacter = /[\u0000-\u001f<>:"/\\|?*]/;
 const reservedDeviceName = /^(?:con|prn|aux|nul|com[1-9]|lpt[1-9])(?:\.|$)/i;
 
