@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Front-end checks: installs the locked npm packages, type-checks, runs the unit tests, builds the
-# page and the component fixtures, serves both on 127.0.0.1 and runs the browser tests in Debian's
-# Chromium through playwright-core. Exits non-zero when anything fails.
+# Front-end checks: installs the locked npm packages, type-checks and lints, runs the unit tests,
+# builds the page and the component fixtures, serves both on 127.0.0.1 and runs the browser tests in
+# Debian's Chromium through playwright-core. Exits non-zero when anything fails; a type or lint error
+# stops it before the tests.
 set -euo pipefail
 cd "$(dirname "$0")/../frontend"
 
@@ -18,6 +19,9 @@ npm ci --no-audit --no-fund --loglevel=error
 
 echo "== front end: type check"
 npx tsc --noEmit -p tsconfig.json
+
+echo "== front end: lint"
+npx eslint . --max-warnings 0
 
 status=0
 echo "== front end: unit tests"

@@ -77,7 +77,7 @@ export function ByteComposer({ initialData, disabled = false, applyLabel = 'åº”ç
   }, []);
   useEffect(() => {
     reportDirty.current?.(false);
-  }, [initialHex]);
+  }, [initialHex, reportDirty]);
 
   const packed = useMemo(() => tryPack(state.text, state.format), [state.text, state.format]);
   const error = state.switchError !== '' ? state.switchError : typeof packed === 'string' ? packed : '';

@@ -6,7 +6,7 @@ const namedEscapes: Readonly<Record<string, string>> = {
   '\t': '\\t',
 };
 
-const invisible = /[\\\u0000-\u001f\u007f-\u009f\u200b-\u200f\u2028-\u202e\u2060-\u206f\ufeff]/g;
+const invisible = /[\\\p{Cc}\u200b-\u200f\u2028-\u202e\u2060-\u206f\ufeff]/gu;
 
 /** The display form of a decoded text: backslashes, control and invisible characters written as escapes. */
 export function escapeInvisible(text: string): string {

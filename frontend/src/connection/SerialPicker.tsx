@@ -49,6 +49,7 @@ function usePortScan(listPorts: () => Promise<PortInfo[]>, enabled: boolean) {
 
   useEffect(() => {
     if (!enabled) return undefined;
+    // eslint-disable-next-line react-hooks/set-state-in-effect -- the first scan starts with the effect and shows its progress at once
     void scan();
     const timer = setInterval(() => void scan(), portScanIntervalMs);
     const onFocus = () => void scan();
@@ -78,9 +79,8 @@ export function SerialPicker({ listPorts, value, onChange, disabled }: SerialPic
   const activeIndex = options.findIndex((option) => option.name === activeOption);
   const selected = options.find((option) => option.name === value);
 
-  useEffect(() => {
-    if (disabled || manualEntry) setOpen(false);
-  }, [disabled, manualEntry]);
+  // Disabling the picker or turning to manual entry closes the list, so it stays closed after.
+  if (open && (disabled || manualEntry)) setOpen(false);
 
   useEffect(() => {
     if (!shown) return undefined;

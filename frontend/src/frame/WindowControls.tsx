@@ -50,7 +50,7 @@ function ShellWindowControls({ operations, onError }: WindowControlsProps & { op
       mounted.current = false;
       unsubscribe?.();
     };
-  }, [operations]);
+  }, [operations, onErrorRef]);
 
   const act = async (operation: () => Promise<void>, rereadMaximized = false) => {
     if (runningRef.current) return;

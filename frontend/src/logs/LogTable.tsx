@@ -4,7 +4,7 @@ import type { LogDirection, LogEntry } from '../bridge/records';
 import { EmptyState } from '../components/EmptyState';
 import { IconButton } from '../components/IconButton';
 import { useLanguage } from '../i18n/language';
-import { logEventName } from '../shared/logFilter';
+import { logEventName } from '../logBook/logFilter';
 import { formatTime } from '../shared/time';
 import { useFocusWithEntry } from '../shared/useFocusWithEntry';
 

@@ -1,7 +1,7 @@
 import { Download, Filter, Pause, Play, Search, Trash2 } from 'lucide-react';
 import { IconButton } from '../components/IconButton';
 import { useLanguage } from '../i18n/language';
-import type { LogFilter } from '../shared/logFilter';
+import type { LogFilter } from '../logBook/logFilter';
 
 const filterOptions: readonly [LogFilter, string][] = [
   ['all', '全部记录'],

@@ -1,8 +1,10 @@
 import { Lock, SquareTerminal } from 'lucide-react';
 import { memo, useMemo } from 'react';
+import type { LogEntry } from '../bridge/records';
 import { Section } from '../components/Section';
 import { useLanguage } from '../i18n/language';
-import { filterLogs } from '../shared/logFilter';
+import { filterLogs } from '../logBook/logFilter';
+import { useStableValue } from '../shared/useStableValue';
 import { useDeviceView, useShellActions } from '../shell/shellSlices';
 import { buildLogExport, logExportScope } from './logExportText';
 import { LogTable } from './LogTable';
@@ -10,6 +12,9 @@ import { LogToolbar } from './LogToolbar';
 import { useLogsSlice } from './useLogsView';
 
 const shownEntryLimit = 200;
+
+const sameIds = (a: readonly LogEntry[], b: readonly LogEntry[]) =>
+  a.length === b.length && a.every((entry, place) => entry.id === b[place]?.id);
 
 /** The communication log as a searchable, filterable table with pause, export and clearing. */
 export const LogsPage = memo(function LogsPage() {
@@ -28,8 +33,7 @@ export const LogsPage = memo(function LogsPage() {
   const newestLogs = useMemo(() => filteredLogs.slice(-shownEntryLimit).reverse(), [filteredLogs]);
   // Every poll brings fresh copies of the same entries; while their ids stay the same, so does the
   // list, and the table is not drawn again. Entries never change once logged.
-  const shownIds = newestLogs.map((entry) => entry.id).join(',');
-  const shownLogs = useMemo(() => newestLogs, [shownIds]);
+  const shownLogs = useStableValue(newestLogs, sameIds);
 
   const openLogExport = () => {
     const scope = logExportScope(logFilter, logSearch, paused);

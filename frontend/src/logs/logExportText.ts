@@ -1,5 +1,5 @@
 import type { ConnectionInfo, LogEntry } from '../bridge/records';
-import { logEventName, type LogFilter } from '../shared/logFilter';
+import { logEventName, type LogFilter } from '../logBook/logFilter';
 
 /** One export as the dialog shows and saves it; built once when the dialog opens. */
 export interface LogExport {
@@ -24,6 +24,7 @@ export function escapeLogText(text: string): string {
   return text.replaceAll('\\', '\\\\').replaceAll('\r', '\\r').replaceAll('\n', '\\n').replaceAll('\t', '\\t');
 }
 
+// eslint-disable-next-line no-control-regex -- a file name may hold no control character
 const forbiddenCharacter = /[\u0000-\u001f<>:"/\\|?*]/;
 const reservedDeviceName = /^(?:con|prn|aux|nul|com[1-9]|lpt[1-9])(?:\.|$)/i;
 

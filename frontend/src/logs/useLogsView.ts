@@ -1,6 +1,6 @@
 import { useCallback, useMemo, useState } from 'react';
 import type { LogEntry } from '../bridge/records';
-import type { LogFilter } from '../shared/logFilter';
+import type { LogFilter } from '../logBook/logFilter';
 import { Operation } from '../shell/operations';
 import type { RunOperation } from '../shell/operationRunner';
 import { createSlice } from '../shell/slice';

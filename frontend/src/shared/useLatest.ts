@@ -1,8 +1,10 @@
-import { useRef } from 'react';
+import { useLayoutEffect, useRef } from 'react';
 
-/** Keeps a value's latest version for callbacks that outlive a render. */
-export function useLatest<T>(value: T) {
+/** A ref to a value as last committed, for callbacks that outlive a render. */
+export function useLatest<T>(value: T): { readonly current: T } {
   const ref = useRef(value);
-  ref.current = value;
+  useLayoutEffect(() => {
+    ref.current = value;
+  });
   return ref;
 }

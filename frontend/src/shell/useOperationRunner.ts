@@ -20,6 +20,7 @@ export function useOperationRunner(outcome: OperationOutcome) {
       mounted.current = false;
     };
   }, []);
+  // eslint-disable-next-line react-hooks/refs -- the runner keeps these callbacks for later calls and calls none while made
   const [runOperation] = useState(() =>
     createOperationRunner({
       setBusyLabel: (label) => mounted.current && setBusyLabel(label),

@@ -1,13 +1,14 @@
 import { Activity, ArrowDownLeft, ArrowUpRight, Copy, Pause, Play, ScrollText, Search, Terminal } from 'lucide-react';
-import { memo, useMemo, useRef, useState } from 'react';
+import { memo, useMemo, useState } from 'react';
 import type { LogDirection, LogEntry, Stats } from '../bridge/records';
 import { Button } from '../components/Button';
 import { EmptyState } from '../components/EmptyState';
 import { IconButton } from '../components/IconButton';
 import { useLanguage } from '../i18n/language';
-import { filterLogs, logEventName, type LogFilter } from '../shared/logFilter';
+import { filterLogs, logEventName, type LogFilter } from '../logBook/logFilter';
 import { formatClock } from '../shared/time';
 import { useFocusWithEntry } from '../shared/useFocusWithEntry';
+import { useStableValue } from '../shared/useStableValue';
 import { focusedEntry, sameLogBook, visibleRows } from './workbenchView';
 
 export interface TrafficStreamProps {
@@ -69,13 +70,6 @@ const TrafficRow = memo(function TrafficRow({ entry, selected, onSelect }: Traff
   );
 });
 
-/** The polled log book, kept as the same list while its entries stay the same. */
-function useStableLogs(logs: readonly LogEntry[]): readonly LogEntry[] {
-  const kept = useRef(logs);
-  if (!sameLogBook(kept.current, logs)) kept.current = logs;
-  return kept.current;
-}
-
 /** The live traffic of the serial line: newest first, filtered, searchable, pausable. */
 export const TrafficStream = memo(function TrafficStream({ logs, stats, connected, onOpenLogs, onCopy }: TrafficStreamProps) {
   const { t, language } = useLanguage();
@@ -84,7 +78,8 @@ export const TrafficStream = memo(function TrafficStream({ logs, stats, connecte
   const [pausedCopy, setPausedCopy] = useState<readonly LogEntry[] | null>(null);
   const [selected, setSelected] = useState<LogEntry | null>(null);
 
-  const liveLogs = useStableLogs(logs);
+  // The polled log book, kept as the same list while its entries stay the same.
+  const liveLogs = useStableValue(logs, sameLogBook);
   const source = pausedCopy ?? liveLogs;
   const rows = useMemo(() => visibleRows(filterLogs(source, filter, search, language)), [source, filter, search, language]);
   const focused = focusedEntry(selected, rows);
