@@ -1,5 +1,5 @@
 /** The memory page's working state, held by the shell so it outlives page changes, and its transitions. */
-import type { CardRecord, CommandRequest, Snapshot } from '../bridge/records';
+import type { CardRecord, CommandRequest, CommandResult, Snapshot } from '../bridge/records';
 import { Command } from '../shared/deviceConstants';
 import { parseHexBytes, toHex } from '../shared/hex';
 import { isSectorTrailer, lastBlock } from '../simulator/catalogue';
@@ -225,11 +225,22 @@ export function buildWriteRequest(state: MemoryState): CommandRequest {
   return { command: Command.writeBlock, parameters: [block, ...bytes], confirmedWrite: isSectorTrailer(block) };
 }
 
-/** The newest card record with block data of the current card, as a new snapshot leaves it. */
+/**
+ * The newest card record with block data of the current card, as a new snapshot leaves it. A block
+ * that a read brought is kept against an older one in a snapshot taken before that read.
+ */
 export function nextLatestBlock(current: CardRecord | null, snapshot: Snapshot): CardRecord | null {
   if (!snapshot.connection.connected) return null;
   const card = snapshot.lastCard;
   if (card === null) return null;
-  if (card.data !== null) return card;
+  if (card.data !== null) return current !== null && current.timestamp > card.timestamp ? current : card;
   return current !== null && current.uidHex === card.uidHex ? current : null;
+}
+
+/**
+ * The latest block after a command answer: a read's block data is the newest, even when a report
+ * takes the snapshot's last card before the snapshot shows it.
+ */
+export function latestBlockAfterResult(current: CardRecord | null, result: CommandResult): CardRecord | null {
+  return result.status === 0 && result.card !== null && result.card.data !== null ? result.card : current;
 }

@@ -18,7 +18,7 @@ import { ConnectionStrip } from '../connection/ConnectionStrip';
 import { checkConnectionForm, initialConnectionForm } from '../connection/connectForm';
 import { useLanguage } from '../i18n/language';
 import { LogExportDialog } from '../logs/LogExportDialog';
-import { nextLatestBlock } from '../memory/memoryState';
+import { latestBlockAfterResult, nextLatestBlock } from '../memory/memoryState';
 import { useMemoryWorkspace } from '../memory/useMemoryWorkspace';
 import { commandName, emptySnapshot } from '../shared/deviceConstants';
 import { downloadFile } from '../shared/download';
@@ -156,6 +156,7 @@ export function App() {
     executeQuietly: async (request) => {
       const result = await deviceApi.execute(request);
       setLastResult(result);
+      setLatestBlock((current) => latestBlockAfterResult(current, result));
       return result;
     },
     preview: (request) => deviceApi.preview(request),
@@ -228,6 +229,7 @@ export function App() {
     async (request: CommandRequest) => {
       const result = await deviceApi.execute(request);
       setLastResult(result);
+      setLatestBlock((current) => latestBlockAfterResult(current, result));
       if (result.status !== 0) {
         showToast(result.message, true);
         return result;
