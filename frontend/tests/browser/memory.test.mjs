@@ -276,6 +276,21 @@ describe('the memory page', () => {
   });
 });
 
+describe('a whole-card read with block 1 in an untouched editor', () => {
+  it('shows the block as read in the editor, the inspector and the sector alike', async () => {
+    const { page, context, problems } = await openMemoryPage();
+    await button(page, '读取整卡').click();
+    await toastText(page, '读取完成，已读取 64 个块');
+    await idle(page);
+    await page.locator('.editor-toolbar').filter({ hasText: /读取于 \d\d:\d\d:\d\d/ }).waitFor();
+    assert.equal((await cellValues(page)).join(' '), '52 58 2D 32 30 20 51 55 49 4C 4C 4D 4F 54 00 00');
+    assert.match(await reading(page, 'UTF-8').innerText(), new RegExp(firstBlock));
+    assert.match((await page.locator('.memory-sector-section .sector-data > div').allInnerTexts())[1], /52 58 2D 32 30/);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+});
+
 describe('a read on the memory page in automatic mode 0', () => {
   // The simulated module reports the card by itself before every snapshot: the read's own answer is what brings the block.
   for (const [what, read, heading] of [
