@@ -71,7 +71,7 @@ describe('the block codec in the window', () => {
     const cases = [
       { block: ['A0', '00'], typed: 'C4 E3', format: 'gbk', text: '你', bytes: 'C4 E3' },
       { block: ['B9', '14'], typed: '41', format: 'gbk', text: 'A', bytes: '41' },
-      { block: ['81', '7F'], typed: 'C4 E3 41', format: 'gb18030', text: '你A', bytes: 'C4 E3 41' },
+      { block: ['81', '30', '81', '20'], typed: 'C4 E3 41', format: 'gb18030', text: '你A', bytes: 'C4 E3 41' },
     ];
     await showPage('数据块');
     // A draft left in the composer would hold the HEX cells: applying it leaves the editor free.

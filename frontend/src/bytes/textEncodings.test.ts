@@ -40,8 +40,7 @@ describe('a decoding after a failed one', () => {
     [[0xa0, 0x00], 'gbk', [0xc4, 0xe3], '你'],
     [[0xb9, 0x14], 'gbk', [0x41], 'A'],
     [[0xb9, 0x14], 'gb18030', [0x41], 'A'],
-    // A lead byte at the very end would make a character of its own with the next byte.
-    [[0x81], 'gb18030', [0x41], 'A'],
+    [[0x81, 0x30, 0x81, 0x20], 'gb18030', [0xc4, 0xe3, 0x41], '你A'],
     [[0x41, 0x42, 0x43], 'utf-16le', [0x41, 0x00], 'A'],
     [[0xe4, 0xbd], 'utf-8', [0x41], 'A'],
   ])('%j refused in %s leaves %j to be read alone', (refused, format, next, text) => {
