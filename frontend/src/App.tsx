@@ -47,7 +47,8 @@ export function App() {
 
   const memoryStore = useMemoryStore(snapshot);
   const commands = useDeviceCommands({
-    execute: deviceApi.execute, shown: device.shown, showToast, fileCard: memoryStore.fileCard,
+    execute: deviceApi.execute, shown: device.shown, showToast, onResult: latestBlock.followResult,
+    fileCard: memoryStore.fileCard,
   });
   const { executeCommand, setAutoMode, stopAutoBlockReading } = commands;
   const memory = useMemoryWorkspace(memoryStore, {

@@ -49,6 +49,55 @@ describe('the block codec in the window', () => {
     await until(async () => (await text()) === 'A6 D9 FE 59', 'the text back in HEX');
   });
 
+  it('decodes each text anew, whatever a decoding before it failed on', async () => {
+    const { button, control, press, showPage } = pageControls(session);
+    const cell = (index) => `//input[@aria-label="字节 ${index}"]`;
+    const setCell = async (index, value) => {
+      const input = await control(cell(index), `byte ${index}`);
+      await session.command('POST', `/element/${input}/clear`, {});
+      await session.type(input, value);
+    };
+    const chooseFormat = (value) => session.execute(`const select = document.querySelector('.byte-composer .byte-encoding-select');
+      select.value = arguments[0];
+      select.dispatchEvent(new Event('change', { bubbles: true }));
+      return null;`, value);
+    const composed = () => session.execute(`return {
+      text: document.querySelector('.byte-composer textarea').value,
+      bytes: [...document.querySelectorAll('.byte-composer .byte-grid .byte-cell:not(.byte-padding) .mono')]
+        .map((shown) => shown.textContent).join(' '),
+    };`);
+    const inspectorFormat = (label) => `//*[contains(@class, "byte-inspector")]//label[normalize-space()="${label}"]//input`;
+    // Each block fails under the format, which the inspector shows; then the typed bytes are read in it.
+    const cases = [
+      { block: ['A0', '00'], typed: 'C4 E3', format: 'gbk', text: '你', bytes: 'C4 E3' },
+      { block: ['B9', '14'], typed: '41', format: 'gbk', text: 'A', bytes: '41' },
+      { block: ['81', '30', '81', '20'], typed: 'C4 E3 41', format: 'gb18030', text: '你A', bytes: 'C4 E3 41' },
+    ];
+    await showPage('数据块');
+    // A draft left in the composer would hold the HEX cells: applying it leaves the editor free.
+    await press(button('编码输入'), 'the encoded input');
+    await press(button('应用到写入区'), 'the apply button');
+    await press(inspectorFormat('GB18030'), 'the inspector\'s GB18030 line');
+    for (const { block, typed, format, text, bytes } of cases) {
+      await press(button('HEX'), 'the HEX editor');
+      for (const [index, value] of block.entries()) await setCell(index, value);
+      await until(async () => (await session.execute(
+        `return [...document.querySelectorAll('.byte-reading-invalid .byte-reading-label')].map((label) => label.textContent)`,
+      )).includes(format === 'gbk' ? 'GBK' : 'GB18030'), `the failed ${format} line of ${block.join(' ')}`);
+      await press(button('编码输入'), 'the encoded input');
+      const input = await control(textArea, 'the composer text');
+      await session.command('POST', `/element/${input}/clear`, {});
+      await session.type(input, typed);
+      await until(async () => (await composed()).text === typed, 'the typed HEX');
+      await chooseFormat(format);
+      let shown;
+      await until(async () => (shown = await composed()).text !== typed, `the text in ${format}`);
+      assert.deepEqual(shown, { text, bytes }, `${typed} in ${format} after ${block.join(' ')}`);
+      await press(button('应用到写入区'), 'the apply button');
+      await chooseFormat('hex');
+    }
+  });
+
   it('writes every two-byte sequence that the window decodes back as those bytes, in GBK and GB18030', async () => {
     // The encoders' chunk is imported here as the page imports it.
     const chunk = readdirSync(embeddedAssets).find((name) => /^legacyCoders-.*\.js$/.test(name));

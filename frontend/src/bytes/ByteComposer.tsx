@@ -1,5 +1,5 @@
 import { ArrowDownToLine, Check, CircleAlert, Eraser } from 'lucide-react';
-import { useEffect, useId, useLayoutEffect, useMemo, useRef, useState } from 'react';
+import { useEffect, useId, useLayoutEffect, useMemo, useReducer, useRef, useState } from 'react';
 import { useLanguage } from '../i18n/language';
 import { errorMessage } from '../shared/errors';
 import { toHex } from '../shared/hex';
@@ -23,7 +23,7 @@ interface ComposerState {
   text: string;
   applied: boolean;
   switchError: string;
-  /** The format chosen while its encoder still loads; the text is converted into it once it is there. */
+  /** A byte notation chosen while the text's encoder still loads: the text is converted into it once it is there. */
   pending: CodecFormat | null;
 }
 
@@ -33,6 +33,11 @@ function freshState(hexText: string): ComposerState {
 
 function awaitsEncoder(format: CodecFormat): boolean {
   return format !== 'hex' && format !== 'base64' && format !== 'ascii' && awaitsLegacyCoders(format);
+}
+
+/** Only a text that becomes bytes again needs its encoder; the other conversions decode or keep the text. */
+function conversionAwaitsEncoder(from: CodecFormat, to: CodecFormat): boolean {
+  return isTextFormat(from) && !isTextFormat(to) && awaitsEncoder(from);
 }
 
 /** The text of one format rewritten in another, through the bytes when a byte notation is involved. */
@@ -57,9 +62,10 @@ export function ByteComposer({ initialData, disabled = false, applyLabel = '应�
   const initialHex = toHex(initialData ?? []);
   const [followedHex, setFollowedHex] = useState(initialHex);
   const [state, setState] = useState(() => freshState(initialHex));
+  // Draws the composer again when the encoders arrive, so that a text that waited for its encoder is packed.
+  const [, noteCodersArrived] = useReducer((count: number) => count + 1, 0);
   // The state as it stands, for the conversion that runs when the encoders arrive.
   const latest = useRef(state);
-  const mounted = useRef(false);
   const reportDirty = useLatest(onDirtyChange);
 
   if (followedHex !== initialHex) {
@@ -70,18 +76,16 @@ export function ByteComposer({ initialData, disabled = false, applyLabel = '应�
     latest.current = state;
   });
   useEffect(() => {
-    mounted.current = true;
-    return () => {
-      mounted.current = false;
-    };
-  }, []);
-  useEffect(() => {
     reportDirty.current?.(false);
   }, [initialHex, reportDirty]);
 
-  const packed = useMemo(() => tryPack(state.text, state.format), [state.text, state.format]);
+  const waitsForEncoder = awaitsEncoder(state.format);
+  const packed = useMemo(
+    () => (waitsForEncoder ? null : tryPack(state.text, state.format)),
+    [state.text, state.format, waitsForEncoder],
+  );
   const error = state.switchError !== '' ? state.switchError : typeof packed === 'string' ? packed : '';
-  const block = typeof packed === 'string' ? null : packed;
+  const block = packed === null || typeof packed === 'string' ? null : packed;
 
   const update = (change: Partial<ComposerState>, dirty?: boolean) => {
     latest.current = { ...latest.current, ...change };
@@ -101,24 +105,32 @@ export function ByteComposer({ initialData, disabled = false, applyLabel = '应�
     update({ format: next, text: converted, applied: false, switchError: '', pending: null }, true);
   };
 
-  const whenCodersArrive = (next: CodecFormat, arrived: () => void) => {
-    if (mounted.current && latest.current.pending === next) arrived();
-  };
+  // Loads the encoder that the text's format waits for; a failed load is shown and tried again after the next change.
+  const loadsEncoder = waitsForEncoder && state.switchError === '';
+  const actions = useLatest({ switchFormat, update });
+  useEffect(() => {
+    if (!loadsEncoder) return undefined;
+    let live = true;
+    loadLegacyCoders().then(
+      () => {
+        if (!live) return;
+        noteCodersArrived();
+        const { pending } = latest.current;
+        if (pending !== null) actions.current.switchFormat(pending);
+      },
+      (failure: unknown) => {
+        if (live) actions.current.update({ switchError: errorMessage(failure), pending: null });
+      },
+    );
+    return () => {
+      live = false;
+    };
+  }, [loadsEncoder, actions]);
 
   const chooseFormat = (next: CodecFormat) => {
-    if (next === latest.current.format) {
-      update({ pending: null });
-      return;
-    }
-    if (!awaitsEncoder(next)) {
-      switchFormat(next);
-      return;
-    }
-    update({ pending: next });
-    loadLegacyCoders().then(
-      () => whenCodersArrive(next, () => switchFormat(next)),
-      (failure: unknown) => whenCodersArrive(next, () => update({ switchError: errorMessage(failure), pending: null })),
-    );
+    if (next === latest.current.format) update({ pending: null });
+    else if (conversionAwaitsEncoder(latest.current.format, next)) update({ pending: next, switchError: '' });
+    else switchFormat(next);
   };
 
   const apply = () => {
@@ -147,7 +159,7 @@ export function ByteComposer({ initialData, disabled = false, applyLabel = '应�
       </div>
       <label className="byte-input-label" htmlFor={inputId}>{t('转换内容')}</label>
       <textarea id={inputId} className={byteNotation ? 'textarea mono' : 'textarea'} rows={3} spellCheck={false}
-        value={state.text} disabled={disabled} aria-invalid={error !== '' || undefined}
+        value={state.text} disabled={disabled} readOnly={state.pending !== null} aria-invalid={error !== '' || undefined}
         onChange={(event) => update({ text: event.target.value, applied: false, switchError: '' }, true)} />
       <p className={error !== '' ? 'byte-composer-status byte-composer-error' : 'byte-composer-status'} role="status" aria-live="polite">
         {error !== '' ? (
@@ -163,7 +175,11 @@ export function ByteComposer({ initialData, disabled = false, applyLabel = '应�
       </p>
       <div className="byte-write-preview">
         <span>{t('写入字节预览')}</span>
-        {block ? <ByteGrid data={block.bytes} payloadLength={block.payloadLength} /> : <p className="byte-empty">{t('数据格式无效')}</p>}
+        {block ? (
+          <ByteGrid data={block.bytes} payloadLength={block.payloadLength} />
+        ) : (
+          packed !== null && <p className="byte-empty">{t('数据格式无效')}</p>
+        )}
       </div>
       <div className="byte-composer-actions">
         <span className="byte-applied" role="status" aria-live="polite">

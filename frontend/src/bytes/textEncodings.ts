@@ -14,15 +14,12 @@ function decoderLabel(format: TextEncodingFormat): string {
   return format === 'gbk' ? 'gb18030' : format;
 }
 
-const decoders = new Map<TextEncodingFormat, TextDecoder>();
-
+/**
+ * A new strict decoder for every decoding: after an error, some engines' gb18030 decoders keep the
+ * byte they had set aside and put it in front of the next decoding. A decoder costs a few microseconds.
+ */
 function strictDecoder(format: TextEncodingFormat): TextDecoder {
-  let decoder = decoders.get(format);
-  if (!decoder) {
-    decoder = new TextDecoder(decoderLabel(format), { fatal: true, ignoreBOM: true });
-    decoders.set(format, decoder);
-  }
-  return decoder;
+  return new TextDecoder(decoderLabel(format), { fatal: true, ignoreBOM: true });
 }
 
 /** Loads the encoders beyond UTF-8; resolves at once when they are already there. */

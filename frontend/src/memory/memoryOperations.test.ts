@@ -2,6 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { CommandRequest, CommandResult, FramePreview, Snapshot } from '../bridge/records';
 import { commandName } from '../readerModule/commands';
 import { errorMessage } from '../shared/errors';
+import { toHex } from '../shared/hex';
 import { autoModeRequest } from '../readerModule/requests';
 import { createOperationRunner } from '../shell/operationRunner';
 import { BrowserSimulator } from '../simulator/browserSimulator';
@@ -124,6 +125,21 @@ describe('batch reads on the simulated card', () => {
     expect(toasts.at(-1)).toBe('error: 检测到卡片变更，批量读取已停止');
     expect(state().lastSeenCardTime).toBeGreaterThan(0);
     expect(state().batchProgress).toBeNull();
+  });
+
+  it('shows the selected block as read in an untouched editor and leaves unwritten edits alone', async () => {
+    const untouched = await openWorkspace();
+    untouched.ops.batchRead(true);
+    await settle();
+    const blockOne = [...new TextEncoder().encode('RX-20 QUILLMOT'), 0, 0];
+    expect(untouched.state()).toMatchObject({ selectedBlock: 1, writeArea: blockOne.map((byte) => toHex([byte])), editorRevision: 1 });
+
+    const edited = await openWorkspace();
+    edited.ops.typeCell(0, 'AB');
+    edited.ops.batchRead(false);
+    await settle();
+    expect(edited.state().readCache.get(1)?.data).toEqual(blockOne);
+    expect(edited.state()).toMatchObject({ writeArea: ['AB', ...Array(15).fill('00')], editorDirty: true, editorRevision: 0 });
   });
 
   it('turns automatic reading to mode 1 first, unless it already is', async () => {

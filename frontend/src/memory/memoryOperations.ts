@@ -25,10 +25,10 @@ import {
   loadImported,
   loadReadBlock,
   padCells,
-  putReading,
   sectorOf,
   selectBlock,
   setComposerDirty,
+  storeReading,
   typeCell,
   type EditorMode,
   type MemoryMode,
@@ -98,7 +98,7 @@ export function createMemoryOperations(store: MemoryStore) {
       if (uid !== null && uid !== card.uidHex) throw new Error('检测到卡片变更，批量读取已停止');
       uid = card.uidHex;
       const reading = { block, data: card.data, uid, timestamp: card.timestamp };
-      update((state) => ({ ...state, readCache: putReading(state.readCache, reading) }));
+      update((state) => storeReading(state, reading));
       count += 1;
     }
     showToast(`${batchStop.current ? '已停止' : '读取完成'}，已读取 ${count} 个块`);

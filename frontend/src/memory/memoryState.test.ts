@@ -15,6 +15,7 @@ import {
   putReading,
   selectBlock,
   setComposerDirty,
+  storeReading,
   takeSnapshotCard,
   typeCell,
   type MemoryState,
@@ -179,5 +180,26 @@ describe('snapshot intake', () => {
     expect(next.lastSeenCardTime).toBe(lastCard!.timestamp);
     expect(next.readCache.size).toBe(where === 'cache' ? 1 : 0);
     expect(next.pageReading?.page ?? null).toBe(where === 'page' ? lastCard!.block : null);
+  });
+});
+
+describe('a reading that the editor did not ask for', () => {
+  /** Block 5 selected and shown from its old reading, with a preview. */
+  const onBlock5: MemoryState = { ...busyEditor, writeArea: cells('55'), editorDirty: false, composerDirty: false };
+  const cases: [string, MemoryState, number, string[], number, string][] = [
+    ['shows in a clean editor on its block', onBlock5, 5, cells('66'), 8, ''],
+    ['leaves a clean editor on another block', onBlock5, 6, cells('55'), 7, '7F 00 12'],
+    ['leaves unwritten edits', { ...onBlock5, writeArea: cells('AA'), editorDirty: true }, 5, cells('AA'), 7, '7F 00 12'],
+    ['leaves an unapplied draft', { ...onBlock5, composerDirty: true }, 5, cells('55'), 7, '7F 00 12'],
+  ];
+  it.each(cases)('%s, and is stored', (_, state, block, writeArea, editorRevision, previewHex) => {
+    const stored = storeReading(state, reading(block, 0x66));
+    expect(stored).toMatchObject({ writeArea, editorRevision, previewHex, editorDirty: state.editorDirty, composerDirty: state.composerDirty });
+    expect(stored.readCache.get(block)?.data).toEqual(bytesOf(0x66));
+  });
+
+  it('reaches the editor from a snapshot as from a batch read', () => {
+    const snapshot = { connection: { connected: true }, lastCard: card({ block: 5, data: bytesOf(0x66) }) } as Snapshot;
+    expect(takeSnapshotCard(onBlock5, snapshot)).toMatchObject({ writeArea: cells('66'), editorRevision: 8, previewHex: '' });
   });
 });

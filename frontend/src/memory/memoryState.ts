@@ -105,9 +105,11 @@ function withPageReading(state: MemoryState, card: CardRecord & { data: number[]
   return { ...state, pageReading: { page: card.block, data: card.data, uid: card.uidHex } };
 }
 
+const readingOf = (card: CardRecord & { data: number[]; block: number }): BlockReading =>
+  ({ block: card.block, data: card.data, uid: card.uidHex, timestamp: card.timestamp });
+
 function withBlockReading(state: MemoryState, card: CardRecord & { data: number[]; block: number }): MemoryState {
-  const reading = { block: card.block, data: card.data, uid: card.uidHex, timestamp: card.timestamp };
-  return { ...state, readCache: putReading(state.readCache, reading) };
+  return { ...state, readCache: putReading(state.readCache, readingOf(card)) };
 }
 
 function carriesBlockData(card: CardRecord | null): card is CardRecord & { data: number[]; block: number } {
@@ -131,7 +133,7 @@ export function takeSnapshotCard(state: MemoryState, snapshot: Snapshot): Memory
   if (!carriesBlockData(card)) return state;
   const seen = { ...state, lastSeenCardTime: card.timestamp };
   const toPages = card.cardType === 'Ultralight' || state.memoryMode === 'pages' || card.block > lastBlock;
-  return toPages ? withPageReading(seen, card) : withBlockReading(seen, card);
+  return toPages ? withPageReading(seen, card) : storeReading(seen, readingOf(card));
 }
 
 function replaceWriteArea(state: MemoryState, bytes: readonly number[] | null): MemoryState {
@@ -142,6 +144,16 @@ function replaceWriteArea(state: MemoryState, bytes: readonly number[] | null): 
     composerDirty: false,
     editorRevision: state.editorRevision + 1,
   };
+}
+
+/**
+ * Stores a reading that came without the editor asking for it (a batch read, a snapshot): an editor
+ * on that block with nothing unwritten shows it, as `selectBlock` would; edits and drafts stay.
+ */
+export function storeReading(state: MemoryState, reading: BlockReading): MemoryState {
+  const stored = { ...state, readCache: putReading(state.readCache, reading) };
+  if (reading.block !== state.selectedBlock || state.editorDirty || state.composerDirty) return stored;
+  return { ...replaceWriteArea(stored, reading.data), previewHex: '' };
 }
 
 /** Shows another block: its cached bytes or zeros, with a clean editor. */

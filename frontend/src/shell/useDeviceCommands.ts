@@ -10,6 +10,8 @@ export interface CommandAccess {
   /** The snapshot shown now. */
   shown: { readonly current: Snapshot };
   showToast: ShowToast;
+  /** Hears every answer, whatever its status. */
+  onResult: (result: CommandResult) => void;
   /** Files the block data of a successful answer with the memory page. */
   fileCard: (card: CardRecord | null) => void;
 }
@@ -22,6 +24,7 @@ export function useDeviceCommands(access: CommandAccess) {
   const executeQuietly = useCallback(async (request: CommandRequest) => {
     const result = await latest.current.execute(request);
     setLastResult(result);
+    latest.current.onResult(result);
     return result;
   }, [latest]);
 

@@ -2,7 +2,7 @@
 import { useCallback, useMemo, useState } from 'react';
 import type { CardRecord, CommandResult, Snapshot } from '../bridge/records';
 import { createSlice } from '../shell/slice';
-import { nextLatestBlock } from './latestBlock';
+import { latestBlockAfterResult, nextLatestBlock } from './latestBlock';
 
 export interface SimulatedCard {
   setSimulationCard: (present: boolean) => Promise<unknown>;
@@ -14,11 +14,15 @@ export interface WorkbenchView extends SimulatedCard {
   latestBlock: CardRecord | null;
 }
 
-/** The newest block, taken from every snapshot shown. */
+/** The newest block, taken from every snapshot shown and from every command answer. */
 export function useLatestBlock() {
   const [latestBlock, setLatestBlock] = useState<CardRecord | null>(null);
   const followSnapshot = useCallback((shown: Snapshot) => setLatestBlock((current) => nextLatestBlock(current, shown)), []);
-  return { latestBlock, followSnapshot };
+  const followResult = useCallback(
+    (result: CommandResult) => setLatestBlock((current) => latestBlockAfterResult(current, result)),
+    [],
+  );
+  return { latestBlock, followSnapshot, followResult };
 }
 
 export function useWorkbenchView(lastResult: CommandResult | null, latestBlock: CardRecord | null, card: SimulatedCard) {

@@ -72,7 +72,8 @@ describe('ByteComposer', () => {
 });
 
 describe('ByteComposer while its encoders load', () => {
-  it('shows the chosen format at once, keeps what is typed meanwhile and converts it when they arrive', async () => {
+  /** The fixture page with the encoders' chunk held back until `release` is called. */
+  async function openHeldBack() {
     const { page, context, problems } = await harness.openPage();
     let release;
     const held = new Promise((resolve) => {
@@ -85,55 +86,80 @@ describe('ByteComposer while its encoders load', () => {
       await route.continue();
     });
     const composer = page.locator('.byte-composer');
-    const format = composer.getByLabel('写入内容编码');
-    const text = composer.getByRole('textbox', { name: '转换内容' });
-    const apply = composer.getByRole('button', { name: '应用到写入区' });
-    const preview = () => composer.locator('.byte-grid .byte-cell:not(.byte-padding) .mono').allInnerTexts();
+    return {
+      page,
+      context,
+      problems,
+      release,
+      requested: () => requested,
+      format: composer.getByLabel('写入内容编码'),
+      text: composer.getByRole('textbox', { name: '转换内容' }),
+      status: composer.locator('.byte-composer-status'),
+      apply: composer.getByRole('button', { name: '应用到写入区' }),
+      preview: () => composer.locator('.byte-grid .byte-cell:not(.byte-padding) .mono').allInnerTexts(),
+    };
+  }
 
-    await text.fill('A6 D9');
-    await format.selectOption('gb18030');
-    await eventually(async () => assert.equal(requested, true));
-    assert.equal(await format.inputValue(), 'gb18030');
-    await text.fill('A6 D9 FE 59');
-    assert.equal(await apply.isDisabled(), true);
-    release();
+  for (const [format, typed, bytes] of [
+    ['gbk', '你好', ['C4', 'E3', 'BA', 'C3']],
+    ['gbk', '€', ['80']],
+    ['gb18030', '€', ['A2', 'E3']],
+    ['utf-16be', 'AB', ['00', '41', '00', '42']],
+    ['utf-16le', '读卡', ['FB', '8B', '61', '53']],
+  ]) {
+    it(`reads ${typed} typed right after choosing ${format} in ${format} once the encoders arrive`, async () => {
+      const composer = await openHeldBack();
+      await composer.format.selectOption(format);
+      await composer.text.fill(typed);
+      await eventually(async () => assert.equal(composer.requested(), true));
+      assert.equal(await composer.format.inputValue(), format);
+      assert.equal(await composer.apply.isDisabled(), true);
+      assert.deepEqual(await composer.preview(), []);
+      composer.release();
 
+      await eventually(async () => assert.deepEqual(await composer.preview(), bytes));
+      assert.equal(await composer.format.inputValue(), format);
+      assert.equal(await composer.text.inputValue(), typed);
+      assert.equal(await composer.status.innerText(), `${bytes.length} / 16 字节 · 补零 ${16 - bytes.length} 字节`);
+      assert.equal(await composer.apply.isDisabled(), false);
+      assert.deepEqual(composer.problems, []);
+      await composer.context.close();
+    });
+  }
+
+  it('converts a HEX text into GB18030 at once and packs it when they arrive', async () => {
+    const composer = await openHeldBack();
+    await composer.text.fill('A6 D9 FE 59');
+    await composer.format.selectOption('gb18030');
     // The two sequences that GB18030-2022 gave to U+FE10 and U+9FB4 stay two bytes each, both ways.
-    await eventually(async () => assert.equal(await text.inputValue(), '\ufe10\u9fb4'));
-    assert.equal(await format.inputValue(), 'gb18030');
-    assert.deepEqual(await preview(), ['A6', 'D9', 'FE', '59']);
-    assert.equal(await apply.isDisabled(), false);
-    await format.selectOption('gbk');
-    assert.deepEqual(await preview(), ['A6', 'D9', 'FE', '59']);
-    await format.selectOption('hex');
-    assert.equal(await text.inputValue(), 'A6 D9 FE 59');
-    assert.deepEqual(problems, []);
-    await context.close();
+    assert.equal(await composer.text.inputValue(), '\ufe10\u9fb4');
+    assert.equal(await composer.apply.isDisabled(), true);
+    composer.release();
+    await eventually(async () => assert.deepEqual(await composer.preview(), ['A6', 'D9', 'FE', '59']));
+    await composer.format.selectOption('gbk');
+    assert.deepEqual(await composer.preview(), ['A6', 'D9', 'FE', '59']);
+    await composer.format.selectOption('hex');
+    assert.equal(await composer.text.inputValue(), 'A6 D9 FE 59');
+    assert.deepEqual(composer.problems, []);
+    await composer.context.close();
   });
 
-  it('keeps the typed text and the old format when the text cannot be converted once they arrive', async () => {
-    const { page, context, problems } = await harness.openPage();
-    let release;
-    const held = new Promise((resolve) => {
-      release = resolve;
-    });
-    await page.route('**/legacyCoders-*.js', async (route) => {
-      await held;
-      await route.continue();
-    });
-    const composer = page.locator('.byte-composer');
-    const format = composer.getByLabel('写入内容编码');
-    const text = composer.getByRole('textbox', { name: '转换内容' });
-
-    await format.selectOption('utf-16le');
-    await text.fill('读卡');
-    assert.equal(await format.inputValue(), 'utf-16le');
-    release();
-    await eventually(async () => assert.equal(await format.inputValue(), 'hex'));
-    assert.equal(await text.inputValue(), '读卡');
-    assert.equal(await composer.locator('.byte-composer-status').innerText(), 'HEX 必须为完整的两位十六进制字节，可用空格分隔');
-    assert.deepEqual(problems, []);
-    await context.close();
+  it('holds a GBK text, chosen back to HEX, until its encoder can turn it into bytes', async () => {
+    const composer = await openHeldBack();
+    await composer.format.selectOption('gbk');
+    await composer.text.fill('你好');
+    await composer.format.selectOption('hex');
+    assert.equal(await composer.format.inputValue(), 'hex');
+    assert.equal(await composer.text.getAttribute('readonly'), '');
+    await composer.text.press('A');
+    assert.equal(await composer.text.inputValue(), '你好');
+    composer.release();
+    await eventually(async () => assert.equal(await composer.text.inputValue(), 'C4 E3 BA C3'));
+    assert.equal(await composer.format.inputValue(), 'hex');
+    assert.equal(await composer.text.getAttribute('readonly'), null);
+    assert.deepEqual(await composer.preview(), ['C4', 'E3', 'BA', 'C3']);
+    assert.deepEqual(composer.problems, []);
+    await composer.context.close();
   });
 });
 

@@ -3,6 +3,7 @@ import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { describe, it } from 'node:test';
 import { useBrowser } from './harness.mjs';
+import { eventually } from '../e2e-app/support.mjs';
 
 const harness = useBrowser();
 
@@ -273,6 +274,47 @@ describe('the memory page', () => {
     assert.deepEqual(problems, []);
     await context.close();
   });
+});
+
+describe('a whole-card read with block 1 in an untouched editor', () => {
+  it('shows the block as read in the editor, the inspector and the sector alike', async () => {
+    const { page, context, problems } = await openMemoryPage();
+    await button(page, '读取整卡').click();
+    await toastText(page, '读取完成，已读取 64 个块');
+    await idle(page);
+    await page.locator('.editor-toolbar').filter({ hasText: /读取于 \d\d:\d\d:\d\d/ }).waitFor();
+    assert.equal((await cellValues(page)).join(' '), '52 58 2D 32 30 20 51 55 49 4C 4C 4D 4F 54 00 00');
+    assert.match(await reading(page, 'UTF-8').innerText(), new RegExp(firstBlock));
+    assert.match((await page.locator('.memory-sector-section .sector-data > div').allInnerTexts())[1], /52 58 2D 32 30/);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+});
+
+describe('a read on the memory page in automatic mode 0', () => {
+  // The simulated module reports the card by itself before every snapshot: the read's own answer is what brings the block.
+  for (const [what, read, heading] of [
+    ['a block read', (page) => readSelectedBlock(page), '块 / 页 1 · 16 字节'],
+    ['a page read', async (page) => {
+      await page.getByRole('button', { name: '分页卡 / 连续读取' }).click();
+      await page.getByLabel('起始页', { exact: true }).fill('2');
+      await button(page, '读取连续页').click();
+      await toastText(page, '连续页读取成功');
+    }, '块 / 页 2 · 16 字节'],
+  ]) {
+    it(`brings ${what} to the workbench's decoder`, async () => {
+      const { page, context, problems } = await openMemoryPage();
+      await read(page);
+      await button(page, '读卡工作台').click();
+      const shown = page.getByRole('region', { name: '最近块数据' }).locator('.decode-heading .muted');
+      await eventually(async () => assert.equal(await shown.innerText(), heading));
+      // Later snapshots, each with a report of the same card, keep it.
+      await page.waitForTimeout(1000);
+      assert.equal(await shown.innerText(), heading);
+      assert.deepEqual(problems, []);
+      await context.close();
+    });
+  }
 });
 
 describe('the memory map in narrow windows', () => {
