@@ -90,15 +90,16 @@ void save_log_export_command(Framework& framework, Invocation& call) {
         reject_text(call, content.error());
         return;
     }
-    auto folder = framework.download_directory();
-    if (!folder) {
-        reject_text(call, log_export::download_directory_failure);
-        return;
-    }
     const auto reject_unstarted = call.reject;
-    auto save = [call = std::move(call), folder = std::move(*folder), filename = std::move(*filename),
+    // The folder is looked up here too, off the calling thread: it reads a file of the user's.
+    auto save = [&framework, call = std::move(call), filename = std::move(*filename),
                  content = std::move(*content)]() mutable {
-        const auto saved = write_guarded(std::move(folder), std::move(filename), std::move(content));
+        auto folder = framework.download_directory();
+        if (!folder) {
+            reject_text(call, log_export::download_directory_failure);
+            return;
+        }
+        const auto saved = write_guarded(std::move(*folder), std::move(filename), std::move(content));
         if (saved) {
             call.resolve(json_string(saved->string()));
         } else {

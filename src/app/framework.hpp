@@ -45,7 +45,8 @@ public:
     // pool's bound is reached. Throws `std::system_error` when no thread runs and none can start.
     virtual void spawn_blocking(std::function<void()> work) = 0;
 
-    // The current user's Downloads folder, asked anew on every call; nullopt when none can be found.
+    // The current user's Downloads folder, asked anew on every call, from any thread; nullopt when
+    // none can be found.
     virtual std::optional<std::filesystem::path> download_directory() = 0;
 };
 

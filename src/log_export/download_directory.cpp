@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include <pwd.h>
 #include <unistd.h>
+
+#include "log_export/regular_file_text.hpp"
 
 namespace rx20::log_export {
 
@@ -92,12 +93,14 @@ std::optional<fs::path> download_directory() {
         return std::nullopt;
     }
     const fs::path config = absolute_variable("XDG_CONFIG_HOME").value_or(*home / ".config");
+    const std::string user_dirs = read_regular_file(config / "user-dirs.dirs", user_dirs_limit).value_or("");
     std::optional<fs::path> folder;
-    std::ifstream user_dirs(config / "user-dirs.dirs");
-    for (std::string line; std::getline(user_dirs, line);) {
-        if (auto set = user_dir_from_line(line, "XDG_DOWNLOAD_DIR", *home)) {
+    for (std::string_view rest = user_dirs; !rest.empty();) {
+        const std::size_t end = std::min(rest.find('\n'), rest.size());
+        if (auto set = user_dir_from_line(rest.substr(0, end), "XDG_DOWNLOAD_DIR", *home)) {
             folder = std::move(set);  // the last setting wins
         }
+        rest.remove_prefix(std::min(end + 1, rest.size()));
     }
     return folder.value_or(*home / "Downloads");
 }

@@ -1,6 +1,7 @@
 // The web view that shows the front end: its own persistent data folder, the asset scheme, the
-// bridge script, the refusals of foreign navigation, new windows and dropped files, and the
-// downloads the page offers, saved into the Downloads folder with word to the page of where they went.
+// bridge script, the refusals of foreign navigation, new windows and dropped files, GTK's file
+// chooser only while it cannot block, and the downloads the page offers, saved into the Downloads
+// folder with word to the page of where they went.
 #pragma once
 
 #include <filesystem>
@@ -35,6 +36,7 @@ public:
 private:
     static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                      gpointer self);
+    static gboolean on_run_file_chooser(WebKitWebView*, WebKitFileChooserRequest* request, gpointer);
     static void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer self);
     static gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpointer self);
     static void on_download_failed(WebKitDownload* download, GError* error, gpointer self);

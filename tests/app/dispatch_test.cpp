@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -252,6 +253,38 @@ TEST_F(Dispatch, LogExportThroughTheSeam) {
     EXPECT_EQ(call(framework, "log_export_directory"), rejected(json_string("无法获取下载目录，请检查系统设置后重试")));
     EXPECT_EQ(call(framework, "save_log_export", R"({"filename":"b.log","content":""})"),
               rejected(json_string(log_export::download_directory_failure)));
+}
+
+// A Downloads lookup that waits until it is released, like a file system that does not answer.
+class StalledLookup : public test_support::SeamFramework {
+public:
+    std::optional<std::filesystem::path> download_directory() override {
+        release.wait();
+        return downloads;
+    }
+
+    std::shared_future<void> release;
+};
+
+// A save looks up its folder off the calling thread: while the lookup hangs, the next call is answered.
+TEST(DispatchStalledLookup, SaveDoesNotHoldUpTheCallingThread) {
+    const rx20::test_support::TempDir temp;
+    StalledLookup framework;
+    framework.downloads = temp.path();
+    std::promise<void> release;
+    framework.release = release.get_future().share();
+    auto dispatched = std::async(std::launch::async, [&] {
+        return test_support::start(framework, "save_log_export", R"({"filename":"a.log","content":"x"})");
+    });
+    const bool returned = dispatched.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    if (returned) {
+        EXPECT_EQ(call(framework, "get_snapshot"), resolved(fresh_snapshot));
+    }
+    release.set_value();
+    ASSERT_TRUE(returned) << "dispatching waited for the Downloads lookup";
+    auto saved = dispatched.get();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->get(), resolved(json_string((temp.path() / "a.log").string())));
 }
 
 TEST_F(Dispatch, BlockingBodyThatThrowsCouldNotFinish) {

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "../log_export/temp_dir.hpp"
 #include "support/child_process.hpp"
 #include "support/pty_module.hpp"
+#include "support/pty_pair.hpp"
 
 namespace rx20::headless {
 namespace {
@@ -105,6 +108,67 @@ TEST_F(HeadlessBinary, DrivesAModuleOnAPseudoTerminal) {
     EXPECT_EQ(module.requests().size(), 2u);
 }
 
+// The number on the line of /proc/<pid>/status that starts with `field`, or -1.
+long status_number(pid_t pid, std::string_view field) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with(field)) {
+            return std::stol(line.substr(field.size()));
+        }
+    }
+    return -1;
+}
+
+int thread_count(pid_t pid) { return static_cast<int>(status_number(pid, "Threads:")); }
+
+// The most memory the process has held so far, in KiB.
+long peak_resident_kib(pid_t pid) { return status_number(pid, "VmHWM:"); }
+
+// Something other than a regular file where user-dirs.dirs belongs: each call is answered in time,
+// without the host's memory growing, the export goes to ~/Downloads, and the calls after it are
+// answered too. Each case has a host of its own, which is killed when it stops answering.
+TEST(HeadlessUserDirs, NoFileInItsPlaceHoldsUpTheHost) {
+    const device::testing::PtyPair terminal;
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> put;
+    };
+    const Case cases[] = {
+        {"a FIFO", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }},
+        {"a terminal that sends nothing", [&](const fs::path& at) { fs::create_symlink(terminal.name(), at); }},
+        {"a device without end", [](const fs::path& at) { fs::create_symlink("/dev/zero", at); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const rx20::test_support::TempDir temp;
+        fs::create_directories(temp.path() / "config");
+        c.put(temp.path() / "config" / "user-dirs.dirs");
+        ChildProcess host{RX20_HEADLESS_PATH,
+                          {{"HOME", temp.path().string()}, {"XDG_CONFIG_HOME", (temp.path() / "config").string()}}};
+        host.write_line(R"({"id":0,"cmd":"get_snapshot"})");
+        ASSERT_TRUE(host.read_line());
+        const long peak_before = peak_resident_kib(host.pid());
+        std::vector<nlohmann::json> answers;
+        for (const char* request : {R"({"id":1,"cmd":"save_log_export","args":{"filename":"a.log","content":"x"}})",
+                                    R"({"id":2,"cmd":"log_export_directory"})", R"({"id":3,"cmd":"get_snapshot"})"}) {
+            host.write_line(request);
+            const std::optional<std::string> line = host.read_line_within(std::chrono::seconds(10));
+            if (!line) {
+                host.kill();
+                FAIL() << "no answer to " << request;
+            }
+            answers.push_back(nlohmann::json::parse(*line));
+        }
+        const fs::path downloads = temp.path() / "Downloads";
+        EXPECT_EQ(answers[0], (nlohmann::json{{"id", 1}, {"ok", true}, {"value", (downloads / "a.log").string()}}));
+        EXPECT_EQ(answers[1], (nlohmann::json{{"id", 2}, {"ok", true}, {"value", downloads.string()}}));
+        EXPECT_EQ(answers[2]["ok"], true);
+        EXPECT_LT(peak_resident_kib(host.pid()) - peak_before, 64 * 1024);
+        host.close_input();
+        EXPECT_EQ(host.wait(), 0);
+    }
+}
+
 // The host started under limits by `launcher` (commands that end by running the host).
 class LimitedHeadless : public ::testing::Test {
 protected:
@@ -126,17 +190,6 @@ protected:
     rx20::test_support::TempDir temp;
     std::optional<ChildProcess> host;
 };
-
-// The "Threads:" line of /proc/<pid>/status.
-int thread_count(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.starts_with("Threads:")) {
-            return std::stoi(line.substr(8));
-        }
-    }
-    return -1;
-}
 
 // Under a file-size limit the export fails with the writer's text and leaves no file; the host
 // lives on.

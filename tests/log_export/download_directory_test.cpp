@@ -92,5 +92,14 @@ TEST_F(DownloadDirectoryLookup, ConfigFolderDefaultsToDotConfig) {
     EXPECT_EQ(download_directory(), home / "FromDotConfig");
 }
 
+// A file past the limit is not read at all, so a setting at its start counts no more than none.
+TEST_F(DownloadDirectoryLookup, UserDirsPastTheLimitCountsAsMissing) {
+    const std::string setting = "XDG_DOWNLOAD_DIR=\"$HOME/Dl\"\n";
+    write_user_dirs(config, setting + std::string(user_dirs_limit - setting.size(), '#'));
+    EXPECT_EQ(download_directory(), home / "Dl");
+    write_user_dirs(config, setting + std::string(user_dirs_limit - setting.size() + 1, '#'));
+    EXPECT_EQ(download_directory(), home / "Downloads");
+}
+
 }  // namespace
 }  // namespace rx20::log_export

@@ -1,11 +1,14 @@
 #include "support/child_process.hpp"
 
 #include <cerrno>
+#include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <stdexcept>
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -86,12 +89,24 @@ void ChildProcess::write_line(std::string_view line) {
     }
 }
 
-std::optional<std::string> ChildProcess::read_line() {
+std::optional<std::string> ChildProcess::read_line_within(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
         if (const auto end = buffered_.find('\n'); end != std::string::npos) {
             std::string line = buffered_.substr(0, end);
             buffered_.erase(0, end + 1);
             return line;
+        }
+        if (timeout.count() >= 0) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            pollfd ready{output_, POLLIN, 0};
+            const int polled = ::poll(&ready, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
+            if (polled < 0 && errno == EINTR) {
+                continue;
+            }
+            if (polled == 0) {
+                return std::nullopt;
+            }
         }
         char chunk[4096];
         const ssize_t got = ::read(output_, chunk, sizeof chunk);
@@ -109,6 +124,12 @@ void ChildProcess::close_input() {
     if (input_ >= 0) {
         ::close(input_);
         input_ = -1;
+    }
+}
+
+void ChildProcess::kill() {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGKILL);
     }
 }
 

@@ -1,6 +1,7 @@
 // A program started with pipes on its standard input and output, for talking to it line by line.
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <optional>
 #include <string>
@@ -23,10 +24,14 @@ public:
 
     void write_line(std::string_view line);
     // The next line of its output, without the line feed; nullopt at the end of its output.
-    std::optional<std::string> read_line();
+    std::optional<std::string> read_line() { return read_line_within(std::chrono::milliseconds(-1)); }
+    // The same, but nullopt also when no whole line comes within `timeout` (negative: no limit).
+    std::optional<std::string> read_line_within(std::chrono::milliseconds timeout);
     void close_input();
     // Waits for the program to end; its exit code, or -1 when a signal ended it.
     int wait();
+    // Ends a program that no longer answers (the destructor then only collects it).
+    void kill();
     [[nodiscard]] pid_t pid() const { return pid_; }
 
 private:

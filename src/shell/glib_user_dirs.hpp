@@ -1,0 +1,19 @@
+// GLib's own copy of the user's special folders (user-dirs.dirs), which GTK's file chooser asks for.
+//
+// GLib opens that file with a blocking open the first time anything asks, reads it to its end and
+// keeps the answer for the whole process: a FIFO put there would stop the main loop for good, a
+// device would be read without end. So GLib is let load it only while nothing else than a small
+// regular file, a folder or nothing at all is there.
+#pragma once
+
+#include <filesystem>
+
+namespace rx20::shell {
+
+// Whether GLib can read `path` as its user-dirs.dirs without blocking or reading on without end.
+bool glib_can_read_user_dirs(const std::filesystem::path& path);
+
+// True once GLib holds its copy of the special folders; has GLib load it first when that is safe now.
+bool load_glib_user_dirs();
+
+}  // namespace rx20::shell
