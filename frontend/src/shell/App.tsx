@@ -367,7 +367,8 @@ export function App() {
       {drawerOpen && (
         <button type="button" className="nav-scrim" aria-label={t('关闭导航')} onClick={() => setDrawerOpen(false)} />
       )}
-      <Sidebar tidewhelk={tidewhelk} page={shownPage} open={drawerOpen} onNavigate={navigate} />
+      <Sidebar tidewhelk={tidewhelk} page={shownPage} open={drawerOpen} onNavigate={navigate}
+        onClose={() => setDrawerOpen(false)} />
       <div className="workspace">
         <TopBar
           pageLabel={pageLabel(shownPage)}
