@@ -1,11 +1,11 @@
 // The shell's and the settings pages' layout in Chromium: one left edge for every page heading,
 // pages that fit the window and keep their bottom padding, the device page's values and mode
-// choice, equal theme cards, a sidebar whose labels keep one line, and the narrow window's drawer
-// under the keyboard. tests/e2e/layout_shell.test.mjs runs the same probes in the real window.
+// choice, equal theme cards, a sidebar whose labels keep one line, Chinese dialog texts broken only
+// between clauses, and the narrow window's drawer under the keyboard. tests/e2e/layout_shell.test.mjs runs the same probes in the real window.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { useBrowser } from './harness.mjs';
-import { deviceFaults, drawerFocusables, drawerState, pageFaults, sidebarFaults, themeCardFaults } from './layoutShellProbe.mjs';
+import { clauseBreakFaults, deviceFaults, drawerFocusables, drawerState, pageFaults, sidebarFaults, themeCardFaults } from './layoutShellProbe.mjs';
 
 const harness = useBrowser();
 
@@ -49,7 +49,7 @@ const visit = (page, index) => page.evaluate(async (wanted) => {
 
 // The window sizes, and the pages that must fit them without scrolling.
 const sizes = [
-  { size: [1280, 820], fit: ['device'] },
+  { size: [1280, 820], fit: ['device', 'appearance'] },
   { size: [1366, 768], fit: ['device'] },
   { size: [900, 640], fit: [] },
 ];
@@ -90,6 +90,27 @@ describe('shell layout', { concurrency: 2 }, () => {
       found.push(...(await page.evaluate(themeCardFaults)).map((fault) => `${size.join(' x ')}: ${fault}`));
     }
     assert.deepEqual(found, []);
+    await context.close();
+  });
+
+  it('breaks the trailer confirmation and the product guide between clauses only', async () => {
+    const { page, context, problems } = await openShell('zh-CN');
+    const found = [];
+    await visit(page, pageIds.indexOf('memory'));
+    await page.getByRole('button', { name: '选择块 3', exact: true }).click();
+    await page.getByRole('button', { name: '写入块', exact: true }).click();
+    await page.locator('dialog[open] h2', { hasText: '写入块 3' }).waitFor();
+    found.push(...await page.evaluate(clauseBreakFaults, 'dialog[open] p'));
+    await page.locator('dialog[open] .dialog-actions').getByRole('button', { name: '取消' }).click();
+    await visit(page, pageIds.indexOf('product'));
+    await page.getByRole('button', { name: '使用说明' }).click();
+    await page.locator('dialog.product-guide[open]').waitFor();
+    for (const size of [[1280, 820], [720, 640]]) {
+      await resize(page, size);
+      found.push(...(await page.evaluate(clauseBreakFaults, 'dialog[open] p')).map((fault) => `${size.join(' x ')} guide: ${fault}`));
+    }
+    assert.deepEqual(found, []);
+    assert.deepEqual(problems, []);
     await context.close();
   });
 

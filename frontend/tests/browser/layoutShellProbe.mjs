@@ -145,3 +145,28 @@ export function drawerState() {
     focus: drawer.contains(focus) ? 'drawer' : focus?.classList.contains('mobile-menu') ? 'menu button' : focus?.tagName.toLowerCase() ?? 'none',
   };
 }
+
+// Chinese text inside `selector` that breaks between two ideographs, that is inside a clause, where
+// it may cut a word in two.
+export function clauseBreakFaults(selector) {
+  const faults = [];
+  const range = document.createRange();
+  const ideograph = /[\u3400-\u9fff]/;
+  const bottomAt = (node, index) => {
+    range.setStart(node, index);
+    range.setEnd(node, index + 1);
+    return Math.round(range.getBoundingClientRect().bottom);
+  };
+  for (const element of document.querySelectorAll(selector)) {
+    const walker = document.createTreeWalker(element, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      for (let index = 0; index + 1 < node.data.length; index += 1) {
+        const [before, after] = [node.data[index], node.data[index + 1]];
+        if (ideograph.test(before) && ideograph.test(after) && bottomAt(node, index) !== bottomAt(node, index + 1)) {
+          faults.push(`"${before} / ${after}" in "${node.data.slice(0, 24)}…"`);
+        }
+      }
+    }
+  }
+  return faults;
+}
