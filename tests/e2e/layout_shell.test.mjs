@@ -2,7 +2,8 @@
 // default and the smallest window size, with the simulator of the second product connected: one
 // left edge for every page heading, the device and appearance pages whole in the default window,
 // the settings pages keeping their bottom padding, the device values level and its mode choice
-// whole, equal theme cards and a sidebar whose labels keep one line. The probes are those of the Chromium check (layoutShell.test.mjs).
+// whole, equal theme cards and a sidebar whose labels keep one line. The probes are those of the
+// Chromium check (layoutShell.test.mjs).
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { artefact, openProgram, pageControls, resizeWindow, screenshot, until } from './harness.mjs';
@@ -75,11 +76,12 @@ describe('shell layout in the real window', () => {
           found.push(...result.faults.map((fault) => `${size.join(' x ')}: ${fault}`));
           if (id === 'device') found.push(...(await probe(deviceFaults)).map((fault) => `${size.join(' x ')} device: ${fault}`));
           if (id === 'appearance') found.push(...(await probe(themeCardFaults)).map((fault) => `${size.join(' x ')} themes: ${fault}`));
+          // Each item once active, in the active item's weight.
+          found.push(...(await probe(sidebarFaults)).map((fault) => `${size.join(' x ')} sidebar: ${fault}`));
         }
-        found.push(...(await probe(sidebarFaults)).map((fault) => `${size.join(' x ')} sidebar: ${fault}`));
       }
       if (found.length > 0) screenshot(artefact(`layout-shell-${language}.png`));
-      assert.deepEqual(found, []);
+      assert.deepEqual([...new Set(found)], []);
     });
   }
 });

@@ -72,10 +72,11 @@ describe('shell layout', { concurrency: 2 }, () => {
           found.push(...result.faults.map((fault) => `${size.join(' x ')}: ${fault}`));
           if (id === 'device') found.push(...(await page.evaluate(deviceFaults)).map((fault) => `${size.join(' x ')} device: ${fault}`));
           if (id === 'appearance') found.push(...(await page.evaluate(themeCardFaults)).map((fault) => `${size.join(' x ')} themes: ${fault}`));
+          // Each item once active, in the active item's weight.
+          found.push(...(await page.evaluate(sidebarFaults)).map((fault) => `${size.join(' x ')} sidebar: ${fault}`));
         }
-        found.push(...(await page.evaluate(sidebarFaults)).map((fault) => `${size.join(' x ')} sidebar: ${fault}`));
       }
-      assert.deepEqual(found, []);
+      assert.deepEqual([...new Set(found)], []);
       assert.deepEqual(problems, []);
       await context.close();
     });
