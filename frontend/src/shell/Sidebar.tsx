@@ -32,7 +32,11 @@ export function Sidebar({ tidewhelk, page, open, onNavigate, onClose }: SidebarP
         </div>
         <div className="brand-copy">
           <strong>{t(tidewhelk ? '墨角蝉一号' : '翎鹬1号')}</strong>
-          <small>{(tidewhelk ? ['PRODUCT 01', 'VOICE STATION'] : ['RX-20', 'FIELD STATION']).map((part) => <span key={part}>{part}</span>)}</small>
+          <small>
+            {(tidewhelk ? ['PRODUCT 01', 'VOICE STATION'] : ['RX-20', 'FIELD STATION']).map((part) => (
+              <span key={part}>{part}</span>
+            ))}
+          </small>
         </div>
       </div>
       <div className="workspace-label">
