@@ -42,7 +42,8 @@ export function ShellFrame({ page, banner, drawerOpen, setDrawerOpen, mainRef, c
       {drawerOpen && (
         <button type="button" className="nav-scrim" aria-label={t('关闭导航')} onClick={() => setDrawerOpen(false)} />
       )}
-      <Sidebar tidewhelk={tidewhelk} page={page} open={drawerOpen} onNavigate={navigate} />
+      <Sidebar tidewhelk={tidewhelk} page={page} open={drawerOpen} onNavigate={navigate}
+        onClose={() => setDrawerOpen(false)} />
       <div className="workspace">
         <TopBar
           pageLabel={pageLabel(page)}

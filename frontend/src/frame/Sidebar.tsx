@@ -1,27 +1,42 @@
 import { ChevronRight, Radio } from 'lucide-react';
+import { useRef } from 'react';
 import { useLanguage } from '../i18n/language';
 import { ProductMark } from '../components/ProductMark';
-import { PageIcon } from './PageIcon';
+import { useMediaQuery } from '../shared/useMediaQuery';
 import { listedPages, type PageId } from '../shell/pages';
+import { PageIcon } from './PageIcon';
+import { useDrawerFocus } from './useDrawerFocus';
+
+/** The window width up to which the sidebar is a drawer. */
+const drawerQuery = '(max-width: 760px)';
 
 export interface SidebarProps {
   tidewhelk: boolean;
   page: PageId;
   open: boolean;
   onNavigate: (page: PageId) => void;
+  onClose: () => void;
 }
 
-export function Sidebar({ tidewhelk, page, open, onNavigate }: SidebarProps) {
+export function Sidebar({ tidewhelk, page, open, onNavigate, onClose }: SidebarProps) {
   const { t } = useLanguage();
+  const drawer = useMediaQuery(drawerQuery);
+  const sidebar = useRef<HTMLElement>(null);
+  const onKeyDown = useDrawerFocus(sidebar, drawer && open, onClose);
+  // A closed drawer lies off screen: out of the Tab order and hidden from assistive technology.
   return (
-    <aside className={open ? 'sidebar open' : 'sidebar'}>
+    <aside ref={sidebar} className={open ? 'sidebar open' : 'sidebar'} inert={drawer && !open} onKeyDown={onKeyDown}>
       <div className="brand">
         <div className="brand-symbol">
           <ProductMark tidewhelk={tidewhelk} />
         </div>
         <div className="brand-copy">
           <strong>{t(tidewhelk ? '墨角蝉一号' : '翎鹬1号')}</strong>
-          <small>{tidewhelk ? 'PRODUCT 01 · VOICE STATION' : 'RX-20 · FIELD STATION'}</small>
+          <small>
+            {(tidewhelk ? ['PRODUCT 01', 'VOICE STATION'] : ['RX-20', 'FIELD STATION']).map((part) => (
+              <span key={part}>{part}</span>
+            ))}
+          </small>
         </div>
       </div>
       <div className="workspace-label">

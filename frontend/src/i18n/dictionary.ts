@@ -480,6 +480,7 @@ export const translationEntries: ReadonlyArray<readonly [string, string]> = [
   ["读取于 {0}", "Read at {0}"],
   ["选择块 {0}", "Select block {0}"],
   ["· {0} 个", "· {0} ports"],
+  ["· 1 个", "· 1 port"],
   ["块 {0}：{1}", "Block {0}: {1}"],
   ["搜索：{0}", "Search: {0}"],
   ["字节 {0}", "Byte {0}"],

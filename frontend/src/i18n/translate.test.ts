@@ -6,10 +6,10 @@ const en = (text: string) => translateText(text, 'en');
 const placeholderPattern = /\{\d\}/g;
 
 describe('the dictionary', () => {
-  it('holds 484 unique keys, 38 of them with placeholders', () => {
+  it('holds 485 unique keys, 38 of them with placeholders', () => {
     const keys = translationEntries.map(([key]) => key);
-    expect(keys).toHaveLength(484);
-    expect(new Set(keys).size).toBe(484);
+    expect(keys).toHaveLength(485);
+    expect(new Set(keys).size).toBe(485);
     expect(keys.filter((key) => key.search(placeholderPattern) >= 0)).toHaveLength(38);
     expect(placeholderPatterns).toHaveLength(38);
   });
@@ -53,6 +53,8 @@ describe('translateText', () => {
     ['自动读数据块 · 块 / 页 8', 'Auto-read data block · Block / page 8'],
     ['窗口操作失败：拒绝访问', 'Window operation failed: 拒绝访问'],
     [' 搜索：读取卡号 ', ' Search: Read card ID '],
+    ['· 2 个', '· 2 ports'],
+    ['· 1 个', '· 1 port'],
   ])('fills placeholder patterns in %j', (text, english) => {
     expect(en(text)).toBe(english);
   });

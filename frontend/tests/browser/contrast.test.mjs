@@ -1,5 +1,5 @@
-// Contrast of every visible text against the colour composited behind it, on every page with the
-// in-page simulator connected, in the four themes, in the states that
+// Contrast of every visible text, and of the parts that mark a state, against the colour composited
+// behind it, on every page with the in-page simulator connected, in the four themes, in the states that
 // show the coloured texts: traffic chips, a selected row, the live and paused labels, a refused write,
 // number-field errors, toasts, the export dialog with an error, the confirmation dialog, the
 // composer's error. contrast-english.test.mjs adds the second product, English and the desktop shell.
@@ -24,9 +24,16 @@ describe('contrast', () => {
       <style>#hint::placeholder { color: #767676; opacity: .5; }</style>
       <input id="hint" placeholder="a hint" style="color:#000;border:0;background:#fff">
       <button disabled style="color:#eee;background:#fff">disabled</button>
+      <input disabled value="a disabled value" style="color:#999;background:#fff;border:0">
+      <input aria-label="framed" value="framed" style="color:#000;background:#fff;border:1px solid #ccc">
+      <div class="segmented" style="background:#fff">
+        <button class="active" style="color:#000;background:#fff;border:0;outline:1px solid #aaa;outline-offset:-1px">faint</button>
+        <button class="active" style="color:#000;background:#fff;border:0;outline:1px solid #767676;outline-offset:-1px">marked</button>
+      </div>
+      <dialog open style="background:#fffdf7;color:#000"><div class="dialog-heading" style="color:#fdc700"><svg width="20" height="20"></svg></div></dialog>
       <span style="position:absolute;width:1px;height:1px;overflow:hidden;color:#fff">hidden for readers</span>
     </body>`);
-    const samples = await page.evaluate(contrastProbe, null);
+    const samples = await page.evaluate(contrastProbe, { scope: null, clearBorders: true });
     const byText = Object.fromEntries(samples.map((sample) => [sample.text, sample]));
     const cases = [
       { text: 'grey just at AA', ratio: 4.54, needed: 4.5 },
@@ -42,8 +49,22 @@ describe('contrast', () => {
     }
     // The placeholder's own colour at its own opacity: #767676 at half strength on white.
     assert.ok(Math.abs(byText['a hint']?.ratio - 2.0) <= 0.1, `placeholder: ${byText['a hint']?.ratio}`);
-    assert.deepEqual(belowThreshold(samples).map((sample) => sample.text).sort(), ['a hint', 'grey just below AA']);
-    assert.equal(byText.disabled, undefined, 'a disabled control is exempt');
+    // A disabled field's value is read like any text; the parts that mark a state need 3:1: the
+    // faint rule of a chosen segment, the light warning icon and the light border.
+    const parts = [
+      { text: 'a disabled value', ratio: 2.85, needed: 4.5 },
+      { text: 'border of framed', ratio: 1.61, needed: 3 },
+      { text: 'chosen "faint"', ratio: 2.32, needed: 3 },
+      { text: 'chosen "marked"', ratio: 4.54, needed: 3 },
+      { text: 'warning icon', ratio: 1.6, needed: 3 },
+    ];
+    for (const { text, ratio, needed } of parts) {
+      assert.ok(Math.abs(byText[text]?.ratio - ratio) <= 0.1, `${text}: ${byText[text]?.ratio} instead of ${ratio}`);
+      assert.equal(byText[text].needed, needed, text);
+    }
+    assert.deepEqual(belowThreshold(samples).map((sample) => sample.text).sort(),
+      ['a disabled value', 'a hint', 'border of framed', 'chosen "faint"', 'grey just below AA', 'warning icon']);
+    assert.equal(byText.disabled, undefined, 'a disabled button is exempt');
     assert.equal(byText['hidden for readers'], undefined, 'a text clipped to one pixel is not shown');
     await context.close();
   });

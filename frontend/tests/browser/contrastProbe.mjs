@@ -3,16 +3,22 @@
 import assert from 'node:assert/strict';
 
 // The probe.
-// Passed to `page.evaluate` (with a selector that limits it to one part of the page, or null), so it
-// must stay self-contained.
+// Passed to `page.evaluate` with a selector that limits it to one part of the page (or null), or with
+// { scope, clearBorders }, so it must stay self-contained.
 //
 // The backdrop of a text is its ancestors' background colours composited from the root down, each
 // element's opacity applied as a group over what lies under it; the text's own colour is composited
 // inside the same groups. Colours are resolved by the browser itself (a 1 × 1 canvas read over black
 // and over white), so any colour syntax and gamut mapping is what the page paints. Texts of disabled
-// controls are left out, as are texts that are clipped away, scrolled out of their container or
-// outside the window. Large text (24px, or 18.66px at weight 700) needs 3:1, all else 4.5:1.
-export function contrastProbe(scope = null) {
+// buttons are left out, as are texts that are clipped away, scrolled out of their container or
+// outside the window; the values of disabled fields are read like any text. Large text (24px, or
+// 18.66px at weight 700) needs 3:1, all else 4.5:1.
+//
+// Parts that are not text but carry meaning need 3:1 against what lies around them: the rule that
+// marks a segmented control's choice, the confirmation dialog's warning icon and, with
+// `clearBorders` (a theme that promises clear edges), every field's border.
+export function contrastProbe(options = null) {
+  const { scope = null, clearBorders = false } = typeof options === 'string' || options === null ? { scope: options } : options;
   const styles = new Map();
   const styleOf = (element) => {
     if (!styles.has(element)) styles.set(element, getComputedStyle(element));
@@ -90,30 +96,40 @@ export function contrastProbe(scope = null) {
     || (element.closest('label')?.control?.disabled ?? false);
 
   const samples = [];
-  const add = (element, text, colourText, rect, extraAlpha = 1) => {
-    if (!text.trim() || !rect || inactive(element)) return;
-    if (!element.checkVisibility({ visibilityProperty: true, opacityProperty: true })) return;
-    if (!shown(element, rect)) return;
-    const style = styleOf(element);
-    const fill = colour(colourText);
+  // A colour painted on `element`'s layer (or on the backdrop of `behind`'s ancestry) against that
+  // backdrop.
+  const sample = (element, colourCss, { chain = ancestry(element), extraAlpha = 1, text, needed }) => {
+    const fill = colour(colourCss);
     const ink = { rgb: fill.rgb.map((channel) => channel * extraAlpha), alpha: fill.alpha * extraAlpha };
-    const chain = ancestry(element);
     const back = paintChain(chain, null);
     const front = paintChain(chain, ink);
     const [light, dark] = [luminance(back), luminance(front)].sort((a, b) => b - a);
     const ratio = (light + 0.05) / (dark + 0.05);
-    const size = parseFloat(style.fontSize);
-    const large = size >= 24 || (size >= 18.66 && Number(style.fontWeight) >= 700);
     samples.push({
-      text: text.trim().replace(/\s+/g, ' ').slice(0, 40),
+      text,
       where: `${element.tagName.toLowerCase()}${element.classList.length ? `.${[...element.classList].join('.')}` : ''}`
-        + ` in ${[...chain].reverse().slice(1).find((node) => node.classList.length)?.className ?? ''}`,
+        + ` in ${[...ancestry(element)].reverse().slice(1).find((node) => node.classList?.length)?.className ?? ''}`,
       textColour: hex(front),
       backdrop: hex(back),
       ratio: Math.round(ratio * 100) / 100,
-      needed: large ? 3 : 4.5,
-      size,
+      needed,
+      size: parseFloat(styleOf(element).fontSize),
     });
+  };
+  const visible = (element, rect) => element.checkVisibility({ visibilityProperty: true, opacityProperty: true }) && shown(element, rect);
+  const add = (element, text, colourText, rect, { extraAlpha = 1, field = false } = {}) => {
+    if (!text.trim() || !rect || (!field && inactive(element))) return;
+    if (!visible(element, rect)) return;
+    const style = styleOf(element);
+    const size = parseFloat(style.fontSize);
+    const large = size >= 24 || (size >= 18.66 && Number(style.fontWeight) >= 700);
+    sample(element, colourText, { extraAlpha, text: text.trim().replace(/\s+/g, ' ').slice(0, 40), needed: large ? 3 : 4.5 });
+  };
+  // A part's colour against the backdrop of its parent, where it lies.
+  const addPart = (element, colourCss, what) => {
+    const rect = element.getBoundingClientRect();
+    if (rect.width < 1 || rect.height < 1 || !visible(element, rect)) return;
+    sample(element, colourCss, { chain: ancestry(element.parentElement), text: what, needed: 3 });
   };
 
   const root = scope ? document.querySelector(scope) : document.body;
@@ -131,14 +147,21 @@ export function contrastProbe(scope = null) {
     if (field instanceof HTMLInputElement && !fieldTypes.has(field.getAttribute('type') ?? '')) continue;
     const rect = field.getBoundingClientRect();
     if (field instanceof HTMLSelectElement) {
-      add(field, field.selectedOptions[0]?.text ?? '', styleOf(field).color, rect);
+      add(field, field.selectedOptions[0]?.text ?? '', styleOf(field).color, rect, { field: true });
     } else if (field.value) {
-      add(field, field.value, styleOf(field).webkitTextFillColor, rect);
+      add(field, field.value, styleOf(field).webkitTextFillColor, rect, { field: true });
     } else if (field.placeholder) {
       const placeholder = getComputedStyle(field, '::placeholder');
-      add(field, field.placeholder, placeholder.color, rect, Number(placeholder.opacity));
+      add(field, field.placeholder, placeholder.color, rect, { extraAlpha: Number(placeholder.opacity) });
     }
+    if (clearBorders && parseFloat(styleOf(field).borderTopWidth) > 0) addPart(field, styleOf(field).borderTopColor, `border of ${field.getAttribute('aria-label') ?? field.tagName.toLowerCase()}`);
   }
+  for (const choice of root.querySelectorAll('.segmented > .active')) {
+    const style = styleOf(choice);
+    const marked = style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) > 0 ? style.outlineColor : style.backgroundColor;
+    addPart(choice, marked, `chosen "${choice.textContent.trim()}"`);
+  }
+  for (const icon of root.querySelectorAll('.dialog-heading > svg')) addPart(icon, styleOf(icon).color, 'warning icon');
   return samples;
 }
 
@@ -194,7 +217,7 @@ export async function measure(page, faults, label, scope = null) {
       document.documentElement.style.colorScheme = scheme;
     }, theme);
     await settle(page);
-    for (const fault of belowThreshold(await page.evaluate(contrastProbe, scope))) {
+    for (const fault of belowThreshold(await page.evaluate(contrastProbe, { scope, clearBorders: theme.name === 'contrast' }))) {
       faults.push(`${theme.name} · ${label} · "${fault.text}" (${fault.where}) ${fault.textColour} on ${fault.backdrop}: `
         + `${fault.ratio}:1 < ${fault.needed}:1 at ${fault.size}px`);
     }
