@@ -4,6 +4,7 @@ import type { PortInfo } from '../bridge/records';
 import { IconButton } from '../components/IconButton';
 import { useLanguage } from '../i18n/language';
 import { errorMessage } from '../shared/errors';
+import { useMounted } from '../shared/useMounted';
 import { distinctSortedPorts, isNavigationKey, nextActiveOption, portOptions, type PortEntry } from './ports';
 
 export const portScanIntervalMs = 3000;
@@ -21,14 +22,7 @@ function usePortScan(listPorts: () => Promise<PortInfo[]>, enabled: boolean) {
   const [scanning, setScanning] = useState(false);
   const [scanError, setScanError] = useState('');
   const inFlight = useRef(false);
-  const mounted = useRef(true);
-
-  useEffect(() => {
-    mounted.current = true;
-    return () => {
-      mounted.current = false;
-    };
-  }, []);
+  const mounted = useMounted();
 
   const scan = useCallback(async () => {
     if (inFlight.current) return;
@@ -45,7 +39,7 @@ function usePortScan(listPorts: () => Promise<PortInfo[]>, enabled: boolean) {
       inFlight.current = false;
       if (mounted.current) setScanning(false);
     }
-  }, [listPorts]);
+  }, [listPorts, mounted]);
 
   useEffect(() => {
     if (!enabled) return undefined;

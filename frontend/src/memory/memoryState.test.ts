@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import { cardRecord } from '../bridge/fixtures/cardRecord';
 import type { CardRecord, Snapshot } from '../bridge/records';
 import {
   afterWrite,
@@ -21,17 +22,7 @@ import {
   type MemoryState,
 } from './memoryState';
 
-const card = (fields: Partial<CardRecord> = {}): CardRecord => ({
-  uidHex: 'ABAF45E0',
-  uidRawHex: 'E0 45 AF AB',
-  atqaHex: '04 00',
-  uidDecimal: '2880390624',
-  cardType: 'S50',
-  data: Array.from({ length: 16 }, (_, index) => index),
-  block: 4,
-  timestamp: 1000,
-  ...fields,
-});
+const card = cardRecord;
 
 const bytesOf = (value: number) => Array<number>(16).fill(value);
 const cells = (text: string) => Array<string>(16).fill(text);

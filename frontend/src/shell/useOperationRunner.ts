@@ -1,5 +1,6 @@
-import { useEffect, useMemo, useRef, useState } from 'react';
+import { useMemo, useState } from 'react';
 import { useLatest } from '../shared/useLatest';
+import { useMounted } from '../shared/useMounted';
 import type { BusyLabel } from './operations';
 import { createOperationRunner } from './operationRunner';
 
@@ -13,14 +14,7 @@ export interface OperationOutcome {
 export function useOperationRunner(outcome: OperationOutcome) {
   const [busyLabel, setBusyLabel] = useState<BusyLabel>('');
   const latest = useLatest(outcome);
-  const mounted = useRef(true);
-  useEffect(() => {
-    mounted.current = true;
-    return () => {
-      mounted.current = false;
-    };
-  }, []);
-  // eslint-disable-next-line react-hooks/refs -- the runner keeps these callbacks for later calls and calls none while made
+  const mounted = useMounted();
   const [runOperation] = useState(() =>
     createOperationRunner({
       setBusyLabel: (label) => mounted.current && setBusyLabel(label),

@@ -1,18 +1,9 @@
 import { describe, expect, it } from 'vitest';
+import { cardRecord } from '../bridge/fixtures/cardRecord';
 import type { CardRecord, Snapshot } from '../bridge/records';
 import { latestBlockAfterResult, nextLatestBlock } from './latestBlock';
 
-const card = (fields: Partial<CardRecord> = {}): CardRecord => ({
-  uidHex: 'ABAF45E0',
-  uidRawHex: 'E0 45 AF AB',
-  atqaHex: '04 00',
-  uidDecimal: '2880390624',
-  cardType: 'S50',
-  data: Array.from({ length: 16 }, (_, index) => index),
-  block: 4,
-  timestamp: 1000,
-  ...fields,
-});
+const card = cardRecord;
 
 describe('latest block', () => {
   const snapshotWith = (lastCard: CardRecord | null, connected = true) =>
