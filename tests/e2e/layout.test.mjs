@@ -21,11 +21,17 @@ function windowDriver(program, language) {
   return {
     evaluate,
     settle,
-    click: async (selector) => {
-      const element = await until(() => session.command('POST', '/element', { using: 'css selector', value: selector })
-        .then((found) => Object.values(found)[0], () => null), selector);
-      await session.click(element);
-    },
+    // Clicks the first match, again while the page replaces it between the look-up and the click.
+    click: (selector) => until(async () => {
+      try {
+        const found = await session.command('POST', '/element', { using: 'css selector', value: selector });
+        await session.click(Object.values(found)[0]);
+        return true;
+      } catch (error) {
+        if (['no such element', 'stale element reference'].includes(error.webdriver?.error)) return false;
+        throw error;
+      }
+    }, selector),
     key: (name) => session.command('POST', '/actions', {
       actions: [{ type: 'key', id: 'keyboard', actions: [{ type: 'keyDown', value: keys[name] }, { type: 'keyUp', value: keys[name] }] }],
     }),

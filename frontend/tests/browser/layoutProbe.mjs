@@ -137,11 +137,20 @@ export function layoutProbe() {
     }
   }
 
-  // Whole lines and rows.
+  // Whole lines and rows, in the part of their box that the boxes round it within the page leave in
+  // view (as they stand, without scrolling them; the page's own scrolling is left out).
   const clientBox = (node) => {
     const outer = node.getBoundingClientRect();
-    const top = outer.top + node.clientTop;
-    return { top, bottom: top + node.clientHeight };
+    let top = outer.top + node.clientTop;
+    let bottom = top + node.clientHeight;
+    for (let around = node.parentElement; around && !around.matches('main'); around = around.parentElement) {
+      const style = styleOf(around);
+      if (style.overflowY === 'visible') continue;
+      const box = around.getBoundingClientRect();
+      top = Math.max(top, box.top + around.clientTop);
+      bottom = Math.min(bottom, box.top + around.clientTop + around.clientHeight);
+    }
+    return { top, bottom };
   };
   for (const pane of document.querySelectorAll('.traffic-detail')) {
     if (!shown(pane)) continue;
@@ -167,7 +176,7 @@ export function layoutProbe() {
       return box.top >= room.top - 0.5 && box.bottom <= room.bottom + 0.5;
     }).length;
     if (whole < Math.min(wanted, items.length)) {
-      faults.push(`${whole} whole ${what} in ${round(container.clientHeight)}px: ${describe(container)}`);
+      faults.push(`${whole} whole ${what} in ${round(room.bottom - room.top)}px: ${describe(container)}`);
     }
   };
   for (const readings of document.querySelectorAll('.byte-readings')) {
@@ -237,6 +246,19 @@ export function layoutProbe() {
   return faults;
 }
 
+// The memory page while a block is composed as text: the page itself does not scroll (the block
+// section does), and the readings box still holds two whole readings.
+export function composeProbe() {
+  const faults = [];
+  const main = document.querySelector('main');
+  if (main.scrollHeight > main.clientHeight + 1) faults.push(`the page scrolls, ${main.scrollHeight}px in ${main.clientHeight}px`);
+  const readings = document.querySelector('.memory-block-section .byte-readings');
+  const room = readings.getBoundingClientRect().top + readings.clientTop + readings.clientHeight;
+  const whole = [...readings.querySelectorAll('.byte-reading')].filter((reading) => reading.getBoundingClientRect().bottom <= room + 0.5).length;
+  if (whole < 2) faults.push(`${whole} whole readings in ${readings.clientHeight}px`);
+  return faults;
+}
+
 // Whether the connection strip can be folded and unfolded from where it stands: the button of its
 // summary line, when shown, and after each press the other one.
 export function stripToggle() {
@@ -296,7 +318,7 @@ export function readWholeCard() {
 }
 
 // The walk: at each size, the strip folded and unfolded on every page; the workbench, the memory
-// page with the whole card read, the logs page and its export dialog probed. The first product's
+// page with the whole card read (also while composing), the logs page and its export dialog probed. The first product's
 // simulator is connected (pages: workbench 0, memory 1, ..., logs 4).
 export async function layoutPages(driver, sizes) {
   const found = [];
@@ -317,6 +339,14 @@ export async function layoutPages(driver, sizes) {
         if (!cardRead) found.push(`${where}: the whole card was not read`);
       }
       if ([0, 1, 4].includes(index)) await probe(where, `${size.join('x')}-page${index}`);
+      if (index === 1) {
+        await driver.click('.editor-toolbar .segmented > button:nth-child(2)');
+        await driver.settle();
+        found.push(...(await driver.evaluate(composeProbe)).map((fault) => `${where} composing: ${fault}`));
+        await driver.look?.(`${size.join('x')}-compose`);
+        await driver.click('.editor-toolbar .segmented > button:nth-child(1)');
+        await driver.settle();
+      }
       if (index === 4) {
         await driver.click('.log-toolbar .toolbar-actions > .icon-button:nth-child(2)');
         await driver.settle();
