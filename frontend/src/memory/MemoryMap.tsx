@@ -75,7 +75,7 @@ export function MemoryMap({ selectedBlock, readBlocks, disabled, onSelect }: Mem
               {blockIndexes.map((index) => {
                 const block = sector * blocksPerSector + index;
                 const classes = ['block-cell', block === selectedBlock && 'selected', readSet.has(block) && 'has-data',
-                  isSectorTrailer(block) && 'trailer'].filter(Boolean).join(' ');
+                  isSectorTrailer(block) && 'trailer', isProtected(block) && 'protected'].filter(Boolean).join(' ');
                 return (
                   <button key={block} type="button" className={classes} aria-label={t(`选择块 ${block}`)}
                     aria-pressed={block === selectedBlock} title={tooltip(block)} disabled={disabled}
@@ -91,7 +91,11 @@ export function MemoryMap({ selectedBlock, readBlocks, disabled, onSelect }: Mem
       </div>
       <div className="memory-map-legend">
         <span><span className="memory-map-read-dot" aria-hidden="true" />{t('已读取')}</span>
-        <span><Lock size={11} aria-hidden="true" />{t('受保护块')}</span>
+        <span className="memory-map-protected">
+          <Lock size={11} aria-hidden="true" />
+          <span className="memory-map-protected-mark" aria-hidden="true" />
+          {t('受保护块')}
+        </span>
       </div>
     </section>
   );

@@ -17,7 +17,7 @@ export const WorkbenchStatus = memo(function WorkbenchStatus({ busyLabel, lastRe
     ? busyLabel
     : lastResult !== null ? lastResult.message : t(connected ? '设备就绪' : '连接设备后开始观测');
   return (
-    <div className={failed ? 'workbench-result danger-text' : 'workbench-result'} role="status">
+    <div className={['workbench-result', failed && 'danger-text', connected && 'ready'].filter(Boolean).join(' ')} role="status">
       <span className="status-dot" aria-hidden="true" />
       <span>{text}</span>
       <span className="muted">{t('RX-20 · 翎鹬1号')}</span>

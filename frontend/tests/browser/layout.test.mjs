@@ -5,6 +5,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { useBrowser } from './harness.mjs';
+import { layoutPages } from './layoutProbe.mjs';
 
 const harness = useBrowser();
 
@@ -305,7 +306,7 @@ const ringInside = (page, selector, clipSelector) => page.evaluate(([field, clip
 
 // Each of these checks adds a text to `faults` when it fails, so that one run shows all of them.
 describe('the smaller parts of the look', () => {
-  it('marks the offline stream muted, keeps its empty note in view, and a caption on one line', async () => {
+  it('marks the offline stream and status line muted, keeps its empty note in view, and a caption on one line', async () => {
     const { page, context } = await harness.openPage({
       initScript: () => localStorage.setItem('rx20.preferences', JSON.stringify({ theme: 'light', dayTheme: 'light', nightTheme: 'graphite', density: 'comfortable', motion: 'reduced' })),
     });
@@ -319,6 +320,8 @@ describe('the smaller parts of the look', () => {
         text: label.textContent, colour: getComputedStyle(label).color, dot: getComputedStyle(label, '::before').backgroundColor,
       }));
       if (offline.text !== '离线' || offline.colour !== muted || offline.dot !== muted) faults.push(`${size}: offline label ${JSON.stringify(offline)}`);
+      const statusDot = await page.locator('.workbench-result .status-dot').evaluate((dot) => getComputedStyle(dot).backgroundColor);
+      if (statusDot === await tokenColour(page, '--success')) faults.push(`${size}: the status line's dot is green while disconnected`);
       const [height, room] = await page.locator('.traffic-stream').evaluate((list) => [list.scrollHeight, list.clientHeight]);
       if (height > room) faults.push(`${size}: the empty stream scrolls, ${height}px in ${room}px`);
     }
@@ -357,9 +360,11 @@ describe('the smaller parts of the look', () => {
     });
     const [filter, common] = [await selectLook('.log-filter select'), await selectLook('.connection-strip select')];
     if (filter !== common) faults.push(`the logs filter looks ${filter}, the common select ${common}`);
-    // The frame column holds at most 500px and the state column follows it at once.
+    // The frame column takes the width the fixed columns leave, and the state column follows it at once.
     const heads = await page.locator('.log-table thead th').evaluateAll((cells) => cells.map((cell) => cell.getBoundingClientRect().toJSON()));
-    if (heads[2].width > 500.5) faults.push(`frame column ${heads[2].width}px wide`);
+    const fixed = [0, 1, 3, 4].reduce((sum, column) => sum + heads[column].width, 0);
+    const row = await page.locator('.log-table thead tr').evaluate((header) => header.getBoundingClientRect().width);
+    if (Math.abs(heads[2].width - (row - fixed)) >= 1) faults.push(`frame column ${heads[2].width}px wide in a row of ${row}px`);
     if (Math.abs(heads[3].left - heads[2].right) >= 1) faults.push(`a gap of ${heads[3].left - heads[2].right}px before the state column`);
 
     await page.getByRole('button', { name: '导出筛选日志' }).click();
@@ -368,4 +373,31 @@ describe('the smaller parts of the look', () => {
     assert.deepEqual(faults, []);
     await context.close();
   });
+});
+
+// The workbench, memory and logs pages (with the export dialog) as the eye checks them; see
+// layoutProbe.mjs. The real-window test runs the same walk in the program's web view.
+describe('what the eye checks on the workbench, memory and logs pages', { concurrency: languages.length }, () => {
+  for (const language of languages) {
+    it(`finds no fault in ${language}`, async () => {
+      const { page, context } = await harness.openPage({
+        initScript: (chosen) => {
+          localStorage.setItem('rx20.language', chosen);
+          localStorage.setItem('rx20.preferences', JSON.stringify({ theme: 'light', dayTheme: 'light', nightTheme: 'graphite', density: 'comfortable', motion: 'reduced' }));
+        },
+        initArg: language,
+      });
+      const driver = {
+        evaluate: (probe, argument) => page.evaluate(probe, argument),
+        click: (selector) => page.locator(selector).first().click(),
+        key: (name) => page.keyboard.press(name),
+        resize: (size) => resize(page, size),
+        settle: () => page.evaluate(() => new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(drawn)))),
+      };
+      await connectSimulator(page, '0');
+      const found = await layoutPages(driver, [[1280, 820], [1024, 700], [900, 640]]);
+      assert.deepEqual(found, []);
+      await context.close();
+    });
+  }
 });
