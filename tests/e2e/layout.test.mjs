@@ -72,7 +72,8 @@ describe('the layout in the program window', () => {
         await driver.click('.language-toggle');
         await until(() => driver.evaluate((wanted) => document.documentElement.lang === wanted, language), `the page in ${language}`);
       }
-      assert.deepEqual(await layoutPages(driver, sizes), []);
+      const found = await layoutPages(driver, sizes);
+      assert.deepEqual(found, [], `${found.length} faults:\n${found.join('\n')}`);
     });
   }
 });

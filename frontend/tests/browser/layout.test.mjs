@@ -396,7 +396,7 @@ describe('what the eye checks on the workbench, memory and logs pages', { concur
       };
       await connectSimulator(page, '0');
       const found = await layoutPages(driver, [[1280, 820], [1024, 700], [900, 640]]);
-      assert.deepEqual(found, []);
+      assert.deepEqual(found, [], `${found.length} faults:\n${found.join('\n')}`);
       await context.close();
     });
   }
