@@ -4,10 +4,17 @@ import type { PortInfo } from '../bridge/records';
 import { IconButton } from '../components/IconButton';
 import { useLanguage } from '../i18n/language';
 import { errorMessage } from '../shared/errors';
+import { useDelayedFlag } from '../shared/useDelayedFlag';
 import { useMounted } from '../shared/useMounted';
 import { distinctSortedPorts, isNavigationKey, nextActiveOption, portOptions, type PortEntry } from './ports';
 
 export const portScanIntervalMs = 3000;
+
+/**
+ * How long a scan runs before the picker shows it. A scan usually ends within a frame; showing each
+ * one would redraw the window twice every 3 s for a change nobody can see.
+ */
+export const scanShownAfterMs = 300;
 
 export interface SerialPickerProps {
   listPorts: () => Promise<PortInfo[]>;
@@ -60,6 +67,7 @@ function usePortScan(listPorts: () => Promise<PortInfo[]>, enabled: boolean) {
 export function SerialPicker({ listPorts, value, onChange, disabled }: SerialPickerProps) {
   const { t } = useLanguage();
   const { ports, scanning, scanError, scan } = usePortScan(listPorts, !disabled);
+  const scanShown = useDelayedFlag(scanning, scanShownAfterMs);
   const [manualEntry, setManualEntry] = useState(false);
   const [open, setOpen] = useState(false);
   const [activeOption, setActiveOption] = useState('');
@@ -111,7 +119,7 @@ export function SerialPicker({ listPorts, value, onChange, disabled }: SerialPic
   };
 
   const triggerText =
-    value !== '' ? (selected?.label ?? value) : ports.length > 0 ? '请选择串口' : scanning ? '正在扫描串口…' : '未发现串口';
+    value !== '' ? (selected?.label ?? value) : ports.length > 0 ? '请选择串口' : scanShown ? '正在扫描串口…' : '未发现串口';
 
   return (
     <div
@@ -174,14 +182,16 @@ export function SerialPicker({ listPorts, value, onChange, disabled }: SerialPic
                   })}
                 </ul>
                 {ports.length === 0 && (
-                  <div className="serial-empty">{t(scanning ? '正在扫描串口…' : '未发现串口，请刷新或手动输入')}</div>
+                  <div className="serial-empty">{t(scanShown ? '正在扫描串口…' : '未发现串口，请刷新或手动输入')}</div>
                 )}
               </div>
             )}
           </div>
         )}
-        <IconButton label="刷新串口" disabled={disabled || scanning} onClick={() => void scan()}>
-          <RefreshCw size={16} className={scanning ? 'spin' : undefined} aria-hidden="true" />
+        {/* While a scan runs the button is unavailable at once, and looks it once the scan is shown. */}
+        <IconButton label="刷新串口" disabled={disabled} aria-disabled={scanning || undefined}
+          className={scanShown ? 'scanning' : undefined} onClick={() => void scan()}>
+          <RefreshCw size={16} className={scanShown ? 'spin' : undefined} aria-hidden="true" />
         </IconButton>
       </div>
       {scanError !== '' && (

@@ -173,6 +173,40 @@ describe('shell inside the desktop shell', () => {
     await eventually(async () => assert.equal(await callCount(page, 'list_ports'), whileConnected + 1));
   });
 
+  it('leaves the strip as it was through a quick scan, and shows a scan that runs on', async () => {
+    const { page } = await openInShell();
+    await waitForCalls(page, 'list_ports', 1);
+    // Every change in the strip but the refresh button's unavailability, which no style draws.
+    const changes = await page.evaluate(async () => {
+      const seen = [];
+      const observer = new MutationObserver((records) => {
+        for (const record of records) {
+          if (record.attributeName !== 'aria-disabled') seen.push(`${record.type} ${record.attributeName ?? ''}`);
+        }
+      });
+      observer.observe(document.querySelector('.connection-strip'),
+        { subtree: true, childList: true, attributes: true, characterData: true });
+      window.dispatchEvent(new Event('focus'));
+      await new Promise((resolve) => setTimeout(resolve, 500));
+      observer.disconnect();
+      return seen;
+    });
+    assert.deepEqual(changes, []);
+
+    await steer(page, () => { window.__fakeShell.state.portsDelayMs = 1500; });
+    const refresh = page.getByRole('button', { name: '刷新串口' });
+    await refresh.click();
+    const scans = await callCount(page, 'list_ports');
+    await eventually(async () => assert.match(await refresh.getAttribute('class'), /\bscanning\b/));
+    assert.equal(await refresh.getAttribute('aria-disabled'), 'true');
+    assert.equal(await refresh.locator('svg').getAttribute('class'), 'lucide lucide-refresh-cw spin');
+    assert.equal(await page.getByRole('combobox', { name: '串口' }).innerText(), '正在扫描串口…');
+    await refresh.click({ force: true });
+    assert.equal(await callCount(page, 'list_ports'), scans);
+    await eventually(async () => assert.equal(await refresh.getAttribute('aria-disabled'), null));
+    assert.doesNotMatch(await refresh.getAttribute('class'), /\bscanning\b/);
+  });
+
   it('minimises, maximises and restores the window and shows failures', async () => {
     const { page } = await openInShell();
     const controls = page.getByRole('group', { name: '窗口控制' });

@@ -17,6 +17,8 @@ export function installFakeShell() {
     calls: [],
     ports: [],
     portsFailure: null,
+    /** How long a port listing takes to answer. */
+    portsDelayMs: 0,
     snapshotFailure: null,
     windowFailure: null,
     resizeCallbacks: new Set(),
@@ -28,7 +30,11 @@ export function installFakeShell() {
     return Promise.resolve();
   };
   const commands = {
-    list_ports: () => (state.portsFailure ? Promise.reject(state.portsFailure) : Promise.resolve(state.ports)),
+    list_ports: () => {
+      if (state.portsFailure) return Promise.reject(state.portsFailure);
+      if (state.portsDelayMs === 0) return Promise.resolve(state.ports);
+      return new Promise((resolve) => setTimeout(() => resolve(state.ports), state.portsDelayMs));
+    },
     get_snapshot: () => (state.snapshotFailure ? Promise.reject(state.snapshotFailure) : Promise.resolve(snapshot())),
     connect_device: ({ config }) => {
       state.connected = true;
