@@ -78,3 +78,16 @@ export function useBrowser({ site = 'page' } = {}) {
   });
   return harness;
 }
+
+// Resizes the window and waits until the media queries match the new size, the shell has taken the
+// new height (a busy machine can draw a frame or two with the old viewport units) and a frame has
+// been drawn.
+export async function resize(page, [width, height]) {
+  await page.setViewportSize({ width, height });
+  await page.evaluate(async ([w, h]) => {
+    const settled = () => matchMedia(`(width: ${w}px) and (height: ${h}px)`).matches
+      && document.querySelector('.app-shell').getBoundingClientRect().height === h;
+    for (let frame = 0; frame < 120 && !settled(); frame += 1) await new Promise(requestAnimationFrame);
+    await new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(drawn)));
+  }, [width, height]);
+}

@@ -4,7 +4,7 @@
 // texts cut without a tooltip, content that no scrolling can reach and a document that scrolls.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
-import { useBrowser } from './harness.mjs';
+import { resize, useBrowser } from './harness.mjs';
 import { layoutPages } from './layoutProbe.mjs';
 
 const harness = useBrowser();
@@ -202,19 +202,6 @@ function layoutFaults(scope) {
   const heights = new Set(items.map((item) => Math.round(item.getBoundingClientRect().height)));
   if (heights.size > 1) faults.push(`navigation items of heights ${[...heights].join(', ')}`);
   return faults;
-}
-
-// Resizes the window and waits until the media queries match the new size, the shell has taken the
-// new height (a busy machine can draw a frame or two with the old viewport units) and a frame has
-// been drawn.
-async function resize(page, [width, height]) {
-  await page.setViewportSize({ width, height });
-  await page.evaluate(async ([w, h]) => {
-    const settled = () => matchMedia(`(width: ${w}px) and (height: ${h}px)`).matches
-      && document.querySelector('.app-shell').getBoundingClientRect().height === h;
-    for (let frame = 0; frame < 120 && !settled(); frame += 1) await new Promise(requestAnimationFrame);
-    await new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(drawn)));
-  }, [width, height]);
 }
 
 // Connects the simulator of one product; the second one lists its own page as well. The toast that

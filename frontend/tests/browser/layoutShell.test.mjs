@@ -4,7 +4,7 @@
 // between clauses, and the narrow window's drawer under the keyboard. tests/e2e/layout_shell.test.mjs runs the same probes in the real window.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
-import { useBrowser } from './harness.mjs';
+import { resize, useBrowser } from './harness.mjs';
 import { clauseBreakFaults, deviceFaults, drawerFocusables, drawerState, pageFaults, sidebarFaults, themeCardFaults } from './layoutShellProbe.mjs';
 
 const harness = useBrowser();
@@ -24,17 +24,6 @@ async function openShell(language, density = 'comfortable') {
   await opened.page.locator('.connection-strip .connect-button').click();
   await opened.page.locator('.sidebar .nav-item').nth(6).waitFor();
   return opened;
-}
-
-// Resizes the window and waits until the shell has taken the new size and a frame has been drawn.
-async function resize(page, [width, height]) {
-  await page.setViewportSize({ width, height });
-  await page.evaluate(async ([w, h]) => {
-    const settled = () => matchMedia(`(width: ${w}px) and (height: ${h}px)`).matches
-      && document.querySelector('.app-shell').getBoundingClientRect().height === h;
-    for (let frame = 0; frame < 120 && !settled(); frame += 1) await new Promise(requestAnimationFrame);
-    await new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(drawn)));
-  }, [width, height]);
 }
 
 const visit = (page, index) => page.evaluate(async (wanted) => {
