@@ -31,10 +31,9 @@ export interface SettingDraftsView {
  * takes this one again.
  */
 function useStoredField<T>(stored: T | undefined, connected: boolean, take: (value: T) => void, alsoOn?: unknown) {
-  const latest = useLatest(stored);
   useEffect(() => {
-    if (latest.current !== undefined) take(latest.current);
-  }, [stored, connected, alsoOn, take, latest]);
+    if (stored !== undefined) take(stored);
+  }, [stored, connected, alsoOn, take]);
 }
 
 export function useSettingDrafts(snapshot: Snapshot, access: SettingDraftsAccess): SettingDraftsView {
