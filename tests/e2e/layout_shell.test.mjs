@@ -1,17 +1,18 @@
 // The shell's and the settings pages' layout in the real window, in Chinese and English at the
-// default and the smallest window size, with the simulator of the second product connected: one
-// left edge for every page heading, the device and appearance pages whole in the default window,
-// the settings pages keeping their bottom padding, the device values level and its mode choice
-// whole, equal theme cards and a sidebar whose labels keep one line. The probes are those of the
-// Chromium check (layoutShell.test.mjs).
+// default size, the common laptop size and the smallest window size, with the simulator of the
+// second product connected: one left edge for every page heading, every page whole in the window
+// at the default and the laptop size (they all fill it there), the settings pages keeping their
+// bottom padding, the device values level and its mode choice whole, equal theme cards, a sidebar
+// whose labels keep one line clear of the chevron and no label broken inside a word. The probes are
+// those of the Chromium check (layoutShell.test.mjs).
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { artefact, openProgram, pageControls, resizeWindow, screenshot, until } from './harness.mjs';
-import { deviceFaults, pageFaults, sidebarFaults, themeCardFaults } from '../../frontend/tests/browser/layoutShellProbe.mjs';
+import { brokenWordFaults, deviceFaults, pageFaults, sidebarFaults, themeCardFaults } from '../../frontend/tests/browser/layoutShellProbe.mjs';
 
 const pageIds = ['product', 'overview', 'memory', 'keys', 'device', 'logs', 'appearance'];
 const paddedPages = ['product', 'keys', 'device'];
-const sizes = [{ size: [1280, 820], fit: ['device', 'appearance'] }, { size: [900, 640], fit: [] }];
+const sizes = [{ size: [1280, 820], fit: pageIds }, { size: [1366, 768], fit: pageIds }, { size: [900, 640], fit: [] }];
 
 describe('shell layout in the real window', () => {
   let program;
@@ -76,6 +77,7 @@ describe('shell layout in the real window', () => {
           found.push(...result.faults.map((fault) => `${size.join(' x ')}: ${fault}`));
           if (id === 'device') found.push(...(await probe(deviceFaults)).map((fault) => `${size.join(' x ')} device: ${fault}`));
           if (id === 'appearance') found.push(...(await probe(themeCardFaults)).map((fault) => `${size.join(' x ')} themes: ${fault}`));
+          found.push(...(await probe(brokenWordFaults)).map((fault) => `${size.join(' x ')} "${id}": ${fault}`));
           // Each item once active, in the active item's weight.
           found.push(...(await probe(sidebarFaults)).map((fault) => `${size.join(' x ')} sidebar: ${fault}`));
         }
