@@ -62,10 +62,14 @@ describe('shell layout in the real window', () => {
     await until(() => session.execute('return document.querySelectorAll(".sidebar .nav-item").length === 7'), 'the product page in the sidebar');
   });
 
-  for (const language of ['zh-CN', 'en']) {
-    it(`lines up the headings, fits the device page and keeps the cards and the sidebar whole in ${language}`, async () => {
+  // Each language in one of the densities (the buttons of the density choice in their order).
+  for (const [language, density, choice] of [['zh-CN', 'compact', 1], ['en', 'comfortable', 0]]) {
+    it(`lines up the headings, fits the pages and keeps the cards, the sidebar and the words whole in ${language}, ${density}`, async () => {
       await session.execute(`if (document.documentElement.lang !== ${JSON.stringify(language)}) document.querySelector('.language-toggle').click(); return null;`);
       await until(() => session.execute(`return document.documentElement.lang === ${JSON.stringify(language)}`), `the language ${language}`);
+      await visit(pageIds.indexOf('appearance'));
+      await session.execute(`document.querySelectorAll('.appearance-preferences .segmented > button')[${choice}].click(); return null;`);
+      await until(() => session.execute(`return document.documentElement.dataset.density === ${JSON.stringify(density)}`), `the ${density} density`);
       const found = [];
       for (const { size, fit } of sizes) {
         await resize(size);
