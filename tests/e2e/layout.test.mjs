@@ -1,13 +1,13 @@
 // The layout checks of the browser test (frontend/tests/browser/layoutProbe.mjs) in the program's
-// own web view, whose engine draws some of the faults the browser's does not: at the default and
-// the minimum window size, in Chinese and in English, with the simulator connected.
+// own web view, whose engine draws some of the faults the browser's does not: at the default, the
+// common laptop and the minimum window size, in Chinese and in English, with the simulator connected.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { layoutPages } from '../../frontend/tests/browser/layoutProbe.mjs';
 import { artefact, openProgram, resizeWindow, screenshot, sleep, until } from './harness.mjs';
 
 const keys = { Escape: '\uE00C' };
-const sizes = [[1280, 820], [900, 640]];
+const sizes = [[1280, 820], [1366, 768], [900, 640]];
 
 // A driver for layoutPages over the WebDriver session of the program's window.
 function windowDriver(program, language) {

@@ -1,17 +1,18 @@
 // The shell's and the settings pages' layout in the real window, in Chinese and English at the
-// default and the smallest window size, with the simulator of the second product connected: one
-// left edge for every page heading, the device and appearance pages whole in the default window,
-// the settings pages keeping their bottom padding, the device values level and its mode choice
-// whole, equal theme cards and a sidebar whose labels keep one line. The probes are those of the
-// Chromium check (layoutShell.test.mjs).
+// default size, the common laptop size and the smallest window size, with the simulator of the
+// second product connected: one left edge for every page heading, every page whole in the window
+// at the default and the laptop size (they all fill it there), the settings pages keeping their
+// bottom padding, the device values level and its mode choice whole, equal theme cards, a sidebar
+// whose labels keep one line clear of the chevron and no label broken inside a word. The probes are
+// those of the Chromium check (layoutShell.test.mjs).
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { artefact, openProgram, pageControls, resizeWindow, screenshot, until } from './harness.mjs';
-import { deviceFaults, pageFaults, sidebarFaults, themeCardFaults } from '../../frontend/tests/browser/layoutShellProbe.mjs';
+import { brokenWordFaults, deviceFaults, pageFaults, sidebarFaults, themeCardFaults } from '../../frontend/tests/browser/layoutShellProbe.mjs';
 
 const pageIds = ['product', 'overview', 'memory', 'keys', 'device', 'logs', 'appearance'];
 const paddedPages = ['product', 'keys', 'device'];
-const sizes = [{ size: [1280, 820], fit: ['device', 'appearance'] }, { size: [900, 640], fit: [] }];
+const sizes = [{ size: [1280, 820], fit: pageIds }, { size: [1366, 768], fit: pageIds }, { size: [900, 640], fit: [] }];
 
 describe('shell layout in the real window', () => {
   let program;
@@ -61,10 +62,14 @@ describe('shell layout in the real window', () => {
     await until(() => session.execute('return document.querySelectorAll(".sidebar .nav-item").length === 7'), 'the product page in the sidebar');
   });
 
-  for (const language of ['zh-CN', 'en']) {
-    it(`lines up the headings, fits the device page and keeps the cards and the sidebar whole in ${language}`, async () => {
+  // Each language in one of the densities (the buttons of the density choice in their order).
+  for (const [language, density, choice] of [['zh-CN', 'compact', 1], ['en', 'comfortable', 0]]) {
+    it(`lines up the headings, fits the pages and keeps the cards, the sidebar and the words whole in ${language}, ${density}`, async () => {
       await session.execute(`if (document.documentElement.lang !== ${JSON.stringify(language)}) document.querySelector('.language-toggle').click(); return null;`);
       await until(() => session.execute(`return document.documentElement.lang === ${JSON.stringify(language)}`), `the language ${language}`);
+      await visit(pageIds.indexOf('appearance'));
+      await session.execute(`document.querySelectorAll('.appearance-preferences .segmented > button')[${choice}].click(); return null;`);
+      await until(() => session.execute(`return document.documentElement.dataset.density === ${JSON.stringify(density)}`), `the ${density} density`);
       const found = [];
       for (const { size, fit } of sizes) {
         await resize(size);
@@ -76,6 +81,7 @@ describe('shell layout in the real window', () => {
           found.push(...result.faults.map((fault) => `${size.join(' x ')}: ${fault}`));
           if (id === 'device') found.push(...(await probe(deviceFaults)).map((fault) => `${size.join(' x ')} device: ${fault}`));
           if (id === 'appearance') found.push(...(await probe(themeCardFaults)).map((fault) => `${size.join(' x ')} themes: ${fault}`));
+          found.push(...(await probe(brokenWordFaults)).map((fault) => `${size.join(' x ')} "${id}": ${fault}`));
           // Each item once active, in the active item's weight.
           found.push(...(await probe(sidebarFaults)).map((fault) => `${size.join(' x ')} sidebar: ${fault}`));
         }

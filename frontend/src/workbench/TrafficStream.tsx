@@ -131,19 +131,21 @@ export const TrafficStream = memo(function TrafficStream({ logs, stats, connecte
         <span>{t('时间 / 方向')}</span>
         <span>{t('报文与事件')}</span>
       </div>
-      <div className="traffic-stream" role="group" aria-label={t('实时通信记录')} ref={listRef} tabIndex={-1}
-        onFocus={onFocus}>
-        {rows.length === 0 ? (
-          <EmptyState icon={<Terminal size={20} aria-hidden="true" />} title={source.length > 0 ? '无匹配记录' : '暂无通信记录'} />
-        ) : (
-          // Keyed by place, not by entry: a new entry rewrites the rows' texts where they stand instead
-          // of building a row at the top and dropping one at the bottom, which left the engines a
-          // row's worth of freed elements, styles and layout to take back at every report. The focus
-          // moves with its entry (useFocusWithEntry).
-          rows.map((entry, place) => (
-            <TrafficRow key={place} entry={entry} selected={entry.id === focused?.id} onSelect={setSelected} />
-          ))
-        )}
+      <div className="traffic-stream-room">
+        <div className="traffic-stream" role="group" aria-label={t('实时通信记录')} ref={listRef} tabIndex={-1}
+          onFocus={onFocus}>
+          {rows.length === 0 ? (
+            <EmptyState icon={<Terminal size={20} aria-hidden="true" />} title={source.length > 0 ? '无匹配记录' : '暂无通信记录'} />
+          ) : (
+            // Keyed by place, not by entry: a new entry rewrites the rows' texts where they stand instead
+            // of building a row at the top and dropping one at the bottom, which left the engines a
+            // row's worth of freed elements, styles and layout to take back at every report. The focus
+            // moves with its entry (useFocusWithEntry).
+            rows.map((entry, place) => (
+              <TrafficRow key={place} entry={entry} selected={entry.id === focused?.id} onSelect={setSelected} />
+            ))
+          )}
+        </div>
       </div>
       <div className="traffic-detail" role="group" aria-label={t('选中报文')}>
         <div className="traffic-detail-heading">

@@ -10,11 +10,11 @@
 // - No box that clips or scrolls cuts the focus ring of a control inside it: at some scroll
 //   position the whole ring (its outline width and offset outside the control) shows.
 // - The latest frame pane shows whole lines; the readings boxes show their first two readings
-//   whole; the traffic list shows two whole rows.
+//   whole; the traffic list shows two whole rows and no row cut at its edge.
 // - An empty field shows its placeholder whole.
 // - A read block's dot in the memory map stays clear of the digits' ink; the legend shows the marks
 //   the cells show, and the manufacturer block carries the mark of the other protected blocks.
-// - The buttons of the workbench's control panels are level.
+// - The buttons and the headings of the workbench's control panels are level.
 // - The logs table leaves no empty band after its columns; the export dialog never scrolls sideways.
 export function layoutProbe() {
   const faults = [];
@@ -183,7 +183,14 @@ export function layoutProbe() {
     if (readings.scrollTop === 0) wholeInside(readings, '.byte-reading', 2, 'readings');
   }
   for (const stream of document.querySelectorAll('.traffic-stream')) {
-    if (stream.scrollTop === 0) wholeInside(stream, '.traffic-row', 2, 'rows');
+    if (stream.scrollTop !== 0 || !shown(stream)) continue;
+    wholeInside(stream, '.traffic-row', 2, 'rows');
+    const room = clientBox(stream);
+    for (const row of stream.querySelectorAll('.traffic-row')) {
+      const box = row.getBoundingClientRect();
+      const inside = Math.min(box.bottom, room.bottom) - Math.max(box.top, room.top);
+      if (inside > 0.5 && inside < box.height - 0.5) faults.push(`a traffic row cut to ${round(inside)} of ${round(box.height)}px`);
+    }
   }
 
   // Placeholders.
@@ -233,6 +240,9 @@ export function layoutProbe() {
   const levels = new Set([...document.querySelectorAll('.control-panel .control-bottom > .btn')].filter(shown)
     .map((button) => Math.round(button.getBoundingClientRect().top)));
   if (levels.size > 1) faults.push(`the control panels' buttons at ${[...levels].join(', ')}px`);
+  const headings = new Set([...document.querySelectorAll('.control-panel .control-heading h3')].filter(shown)
+    .map((heading) => Math.round(heading.getBoundingClientRect().top)));
+  if (headings.size > 1) faults.push(`the control panels' headings at ${[...headings].join(', ')}px`);
 
   // The logs table and the export dialog.
   const head = document.querySelector('.logs-page .log-table thead tr');

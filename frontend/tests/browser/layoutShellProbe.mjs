@@ -112,6 +112,17 @@ export function sidebarFaults() {
       }
     }
   }
+  // The version keeps the motto's line; the active item's chevron stands clear of its label.
+  const version = [...document.querySelectorAll('.version > *')].map((part) => Math.round(part.getBoundingClientRect().top));
+  if (new Set(version).size > 1) faults.push(`the version line takes ${new Set(version).size} lines`);
+  const active = document.querySelector('.sidebar .nav-item.active');
+  const chevron = active?.querySelector(':scope > svg:last-child:not(:first-child)');
+  if (chevron) {
+    range.selectNodeContents(active.querySelector(':scope > span'));
+    const ink = [...chevron.querySelectorAll('path, polyline')].map((mark) => mark.getBoundingClientRect().left);
+    const gap = Math.min(...ink) - range.getBoundingClientRect().right;
+    if (gap < 8) faults.push(`the chevron ${Math.round(gap)}px after "${active.textContent}"`);
+  }
   for (const part of line.children) {
     const separator = getComputedStyle(part, '::before');
     if (separator.content === 'none' || separator.content === 'normal') continue;
@@ -165,6 +176,40 @@ export function clauseBreakFaults(selector) {
         if (ideograph.test(before) && ideograph.test(after) && bottomAt(node, index) !== bottomAt(node, index + 1)) {
           faults.push(`"${before} / ${after}" in "${node.data.slice(0, 24)}…"`);
         }
+      }
+    }
+  }
+  return faults;
+}
+
+// Labels, headings, tags and short descriptions broken inside a word: a Latin word (with its
+// hyphens and digits, as in "UTF-16LE") or a Chinese word as the engine's word segmenter finds it
+// that spreads over two lines. Data values, which wrap anywhere by design, are left out.
+export function brokenWordFaults() {
+  const faults = [];
+  const range = document.createRange();
+  const segmenter = new Intl.Segmenter('zh', { granularity: 'word' });
+  const ideographs = /[\u3400-\u9fff]{2,}/;
+  const lines = (node, start, end) => {
+    range.setStart(node, start);
+    range.setEnd(node, end);
+    return new Set([...range.getClientRects()].filter((rect) => rect.width > 0).map((rect) => Math.round(rect.bottom))).size;
+  };
+  const labels = 'label, button, h1, h2, h3, dt, .tag, .theme-description, .section-meta, .inline-warning, .control-heading, .product-help';
+  const data = '.mono, code, pre, textarea, .byte-reading-value, .log-table, .serial-option-copy, .sr-only, [hidden]';
+  const seen = new Set();
+  for (const element of document.querySelectorAll(labels)) {
+    if (element.closest(data) || element.getClientRects().length === 0) continue;
+    const walker = document.createTreeWalker(element, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      if (seen.has(node) || node.parentElement.closest(data)) continue;
+      seen.add(node);
+      const words = [...node.data.matchAll(/[A-Za-z0-9]+(?:[-.'’][A-Za-z0-9]+)*/g)].map((match) => [match.index, match[0]]);
+      for (const { segment, index, isWordLike } of segmenter.segment(node.data)) {
+        if (isWordLike && ideographs.test(segment)) words.push([index, segment]);
+      }
+      for (const [index, word] of words) {
+        if (word.length > 1 && lines(node, index, index + word.length) > 1) faults.push(`"${word}" broken over two lines in "${node.data.trim().slice(0, 30)}"`);
       }
     }
   }
