@@ -1,5 +1,6 @@
 /** The easter egg's shake: of the real window inside the desktop shell, else of the page. */
 import type { PhysicalPosition } from '../bridge/shellInterface';
+import type { WindowOperations } from '../bridge/windowApi';
 
 export const shakeOffsets: readonly (readonly [number, number])[] = Object.freeze([
   [0, 0], [-8, 3], [8, -3], [-7, -2], [7, 2], [-5, 2], [5, -2], [-3, -1], [3, 1], [-1, 0], [0, 0],
@@ -8,13 +9,10 @@ export const shakeOffsets: readonly (readonly [number, number])[] = Object.freez
 export const shakeStepMs = 55;
 
 /** The window queries and moves the shake needs, on the current window. */
-export interface ShakeWindowOperations {
-  isMaximized(): Promise<boolean>;
-  isFullscreen(): Promise<boolean>;
-  scaleFactor(): Promise<number>;
-  outerPosition(): Promise<PhysicalPosition>;
-  setPosition(position: PhysicalPosition): Promise<void>;
-}
+export type ShakeWindowOperations = Pick<
+  WindowOperations,
+  'isMaximized' | 'isFullscreen' | 'scaleFactor' | 'outerPosition' | 'setPosition'
+>;
 
 export interface ShakeEnvironment {
   /** The window's operations inside the desktop shell; undefined in a plain browser. */

@@ -1,8 +1,8 @@
 /** The memory page's working state, held by the shell so it outlives page changes, and its transitions. */
 import type { CardRecord, CommandRequest, Snapshot } from '../bridge/records';
-import { Command } from '../readerModule/commands';
+import { blockCount, blockSize, isUltralight, lastBlock, sectorBlocks } from '../readerModule/cardLayout';
+import { writeBlockRequest } from '../readerModule/requests';
 import { parseHexBytes, toHex } from '../shared/hex';
-import { isSectorTrailer, lastBlock } from '../readerModule/cardLayout';
 
 export interface BlockReading {
   block: number;
@@ -42,9 +42,6 @@ export interface MemoryState {
   lastSeenCardTime: number;
 }
 
-export const blockCount = lastBlock + 1;
-export const blockSize = 16;
-export const blocksPerSector = 4;
 export const composerApplyMessage = '请先应用编码内容到写入区，再预览或写入';
 
 export const zeroWriteArea = (): string[] => Array.from({ length: blockSize }, () => '00');
@@ -68,16 +65,6 @@ export const initialMemoryState: MemoryState = Object.freeze({
   lastSeenCardTime: 0,
 });
 
-export const sectorOf = (block: number): number => Math.floor(block / blocksPerSector);
-export const isManufacturerBlock = (block: number): boolean => block === 0;
-export { isSectorTrailer };
-
-/** The four blocks of a block's sector, in ascending order. */
-export function sectorBlocks(block: number): number[] {
-  const first = sectorOf(block) * blocksPerSector;
-  return Array.from({ length: blocksPerSector }, (_, index) => first + index);
-}
-
 /** The blocks a batch read visits: the whole card, or the selected block's sector. */
 export function batchBlocks(wholeCard: boolean, selectedBlock: number): number[] {
   return wholeCard ? Array.from({ length: blockCount }, (_, block) => block) : sectorBlocks(selectedBlock);
@@ -98,7 +85,7 @@ export function putReading(cache: ReadCache, reading: BlockReading): ReadCache {
 
 /** Ultralight cards and blocks above 63 are pages, not blocks of the 64-block map. */
 export function isPageReading(card: Pick<CardRecord, 'cardType' | 'block'>): boolean {
-  return card.cardType === 'Ultralight' || (card.block ?? 0) > lastBlock;
+  return isUltralight(card) || (card.block ?? 0) > lastBlock;
 }
 
 function withPageReading(state: MemoryState, card: CardRecord & { data: number[]; block: number }): MemoryState {
@@ -132,7 +119,7 @@ export function takeSnapshotCard(state: MemoryState, snapshot: Snapshot): Memory
   if (state.batchProgress !== null || card === null || card.timestamp <= state.lastSeenCardTime) return state;
   if (!carriesBlockData(card)) return state;
   const seen = { ...state, lastSeenCardTime: card.timestamp };
-  const toPages = card.cardType === 'Ultralight' || state.memoryMode === 'pages' || card.block > lastBlock;
+  const toPages = isUltralight(card) || state.memoryMode === 'pages' || card.block > lastBlock;
   return toPages ? withPageReading(seen, card) : storeReading(seen, readingOf(card));
 }
 
@@ -164,7 +151,7 @@ export function selectBlock(state: MemoryState, block: number): MemoryState {
 
 /** After a successful single read: the bytes go to the editor; an Ultralight card switches to page mode. */
 export function loadReadBlock(state: MemoryState, card: CardRecord & { data: number[] }): MemoryState {
-  if (card.cardType === 'Ultralight') return { ...state, memoryMode: 'pages' };
+  if (isUltralight(card)) return { ...state, memoryMode: 'pages' };
   return replaceWriteArea(state, card.data);
 }
 
@@ -220,7 +207,5 @@ export function memoryStateAfterConnect(state: MemoryState): MemoryState {
 /** The 0x12 request that writes the write area to the selected block. */
 export function buildWriteRequest(state: MemoryState): CommandRequest {
   if (state.composerDirty) throw new Error(composerApplyMessage);
-  const bytes = parseHexBytes(state.writeArea.join(' '), blockSize);
-  const block = state.selectedBlock;
-  return { command: Command.writeBlock, parameters: [block, ...bytes], confirmedWrite: isSectorTrailer(block) };
+  return writeBlockRequest(state.selectedBlock, parseHexBytes(state.writeArea.join(' '), blockSize));
 }

@@ -13,9 +13,9 @@ import {
   motorDirectionRequest,
   readSettingsRequest,
   startupTimingRequest,
-  voiceMode,
   voiceModeRequest,
 } from '../readerModule/requests';
+import { isVoiceEncoding, voiceMode } from '../readerModule/voice';
 import { Operation, type OperationLabel } from '../shell/operations';
 import { useDeviceView, useShellActions } from '../shell/shellSlices';
 import {
@@ -23,7 +23,6 @@ import {
   directionEditFrom,
   dutyEditFrom,
   dutyValid,
-  isVoiceEncoding,
   timingEditsFrom,
   timingValid,
   voiceEditsFrom,

@@ -32,6 +32,11 @@ export const commandNames: ReadonlyMap<number, string> = new Map([
   [Command.setMotorDirection, '设置电机上电方向'],
 ]);
 
+/** An answer carries its request's code with bit 7 set. */
+export const answerBit = 0x80;
+
+export const answerCode = (command: number): number => command | answerBit;
+
 /** A command's name, looked up with bit 7 cleared so answer codes name their request. */
 export function commandName(code: number): string | undefined {
   return commandNames.get(code & 0x7f);

@@ -2,6 +2,8 @@
 import type { CommandRequest, DeviceConfiguration } from '../bridge/records';
 import { confirmationSuffix } from './confirmation';
 import { Command } from './commands';
+import { isSectorTrailer } from './cardLayout';
+import { voiceMode } from './voice';
 import { parseHexBytes } from '../shared/hex';
 import { requireInteger } from '../shared/integers';
 
@@ -32,9 +34,6 @@ function automaticModeRequest(mode: number, block: number, initialValue: readonl
     parameters: [mode, mode + 0x0a, block, ...initialValue, ...confirmationSuffix.setAutoMode],
   };
 }
-
-/** Automatic mode 3: the card data is spoken by the voice module. */
-export const voiceMode = 3;
 
 /**
  * Voice playback of card data: bytes 0 and 1 of the initial value carry the text encoding and the
@@ -99,4 +98,9 @@ export function readCardIdRequest(): CommandRequest {
 
 export function readBlockRequest(block: number): CommandRequest {
   return { command: Command.readBlock, parameters: [block] };
+}
+
+/** 0x12: the block, then its bytes; a sector trailer's write is sent as confirmed. */
+export function writeBlockRequest(block: number, bytes: readonly number[]): CommandRequest {
+  return { command: Command.writeBlock, parameters: [block, ...bytes], confirmedWrite: isSectorTrailer(block) };
 }

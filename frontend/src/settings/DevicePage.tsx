@@ -10,6 +10,7 @@ import { errorMessage } from '../shared/errors';
 import { gainDecibels } from '../readerModule/moduleSettings';
 import { toHex } from '../shared/hex';
 import { requireInteger } from '../shared/integers';
+import { twoDigits } from '../shared/twoDigits';
 import { addressRequest, readSettingsRequest } from '../readerModule/requests';
 import { useConnectionSlice } from '../connection/useConnection';
 import { useSettingDraftsSlice, type SettingDraftsView } from '../settingDrafts/useSettingDrafts';
@@ -135,11 +136,11 @@ function AutomaticPanel({ device, actions, settings, busy, connected }: PanelPro
       <div className="auto-form">
         <Field label="自动模式">
           <select className="select" value={modeDraft === -1 ? '' : String(modeDraft)} disabled={busy}
-            title={modeDraft === -1 ? t(otherModeText(autoMode, productFace)) : t(`${String(modeDraft).padStart(2, '0')} · ${autoModeNames[modeDraft] ?? ''}`)}
+            title={modeDraft === -1 ? t(otherModeText(autoMode, productFace)) : t(`${twoDigits(modeDraft)} · ${autoModeNames[modeDraft] ?? ''}`)}
             onChange={(event) => updateDrafts({ modeDraft: Number(event.target.value) })}>
             {modeDraft === -1 && <option value="" disabled>{t(otherModeText(autoMode, productFace))}</option>}
             {autoModeNames.map((name, mode) => (
-              <option key={name} value={mode}>{t(`${String(mode).padStart(2, '0')} · ${name}`)}</option>
+              <option key={name} value={mode}>{t(`${twoDigits(mode)} · ${name}`)}</option>
             ))}
           </select>
         </Field>

@@ -1,6 +1,6 @@
 import type { CardRecord, DeviceConfiguration } from '../bridge/records';
 import { toHex } from '../shared/hex';
-import { isSectorTrailer } from '../readerModule/cardLayout';
+import { blockCount, blockSize, isSectorTrailer } from '../readerModule/cardLayout';
 
 export const firstSimulatedUid = 'E045AFAB';
 export const secondSimulatedUid = 'AABBCCDD';
@@ -8,8 +8,6 @@ export const simulatedPort = 'SIMULATOR';
 
 const defaultKey = [0x3a, 0x7c, 0x19, 0xe4, 0x52, 0xb8];
 const transportAccessBytes = [0xed, 0x66, 0x36, 0x16];
-const blockCount = 64;
-const blockSize = 16;
 
 /** The simulated module's settings at connect, for the connection's address. */
 export function simDefaultConfiguration(address: number): DeviceConfiguration {

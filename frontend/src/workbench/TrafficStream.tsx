@@ -9,7 +9,7 @@ import { filterLogs, logEventName, type LogFilter } from '../logBook/logFilter';
 import { formatClock } from '../shared/time';
 import { useFocusWithEntry } from '../shared/useFocusWithEntry';
 import { useStableValue } from '../shared/useStableValue';
-import { focusedEntry, sameLogBook, visibleRows } from './workbenchView';
+import { focusedEntry, sameLogBook, visibleRows } from './trafficRows';
 
 export interface TrafficStreamProps {
   logs: readonly LogEntry[];

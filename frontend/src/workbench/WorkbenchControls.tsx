@@ -9,7 +9,7 @@ import { autoModeNames, gainDecibels } from '../readerModule/moduleSettings';
 import type { SettingDrafts } from '../settingDrafts/settingDrafts';
 import type { SettingDraftsView } from '../settingDrafts/useSettingDrafts';
 import { Operation, type BusyLabel } from '../shell/operations';
-import { savedModeName, unlistedModeName } from './workbenchView';
+import { savedModeName, unlistedModeName } from './modeNames';
 
 export interface WorkbenchControlsProps {
   configuration: DeviceConfiguration | null;
