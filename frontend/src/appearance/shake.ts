@@ -6,7 +6,7 @@ export const shakeOffsets: readonly (readonly [number, number])[] = Object.freez
   [0, 0], [-8, 3], [8, -3], [-7, -2], [7, 2], [-5, 2], [5, -2], [-3, -1], [3, 1], [-1, 0], [0, 0],
 ] as const);
 
-export const shakeStepMs = 55;
+const shakeStepMs = 55;
 
 /** The window queries and moves the shake needs, on the current window. */
 export type ShakeWindowOperations = Pick<
@@ -34,7 +34,7 @@ function defaultSleep(ms: number): Promise<void> {
   return new Promise((resolve) => setTimeout(resolve, ms));
 }
 
-export function reducedMotion(root: HTMLElement, systemPrefersReduced: () => boolean): boolean {
+function reducedMotion(root: HTMLElement, systemPrefersReduced: () => boolean): boolean {
   const motion = root.getAttribute('data-motion');
   return motion === 'reduced' || (motion !== 'full' && systemPrefersReduced());
 }

@@ -8,13 +8,13 @@ import { useDelayedFlag } from '../shared/useDelayedFlag';
 import { useMounted } from '../shared/useMounted';
 import { distinctSortedPorts, isNavigationKey, nextActiveOption, portOptions, type PortEntry } from './ports';
 
-export const portScanIntervalMs = 3000;
+const portScanIntervalMs = 3000;
 
 /**
  * How long a scan runs before the picker shows it. A scan usually ends within a frame; showing each
  * one would redraw the window twice every 3 s for a change nobody can see.
  */
-export const scanShownAfterMs = 300;
+const scanShownAfterMs = 300;
 
 export interface SerialPickerProps {
   listPorts: () => Promise<PortInfo[]>;

@@ -9,7 +9,7 @@ export interface WindowControlsProps {
   onError: (message: string) => void;
 }
 
-export function windowFailureText(failure: unknown): string {
+function windowFailureText(failure: unknown): string {
   return `窗口操作失败：${errorMessage(failure)}`;
 }
 

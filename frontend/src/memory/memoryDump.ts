@@ -2,14 +2,14 @@
 import { blockCount, blockSize, isSectorTrailer } from '../readerModule/cardLayout';
 import type { BlockReading, ReadCache } from './memoryState';
 
-export const memoryDumpFormat = 'rx20-memory-v1';
+const memoryDumpFormat = 'rx20-memory-v1';
 export const memoryDumpMediaType = 'application/json';
 export const maxDumpFileBytes = 128_000;
 const maxDumpEntries = blockCount;
 
-export const dumpTooLargeMessage = '文件超过 128 KB';
-export const notADumpMessage = '不是有效的数据块文件';
-export const noBlockEntryMessage = (block: number) => `文件中没有有效的块 ${block} 数据`;
+const dumpTooLargeMessage = '文件超过 128 KB';
+const notADumpMessage = '不是有效的数据块文件';
+const noBlockEntryMessage = (block: number) => `文件中没有有效的块 ${block} 数据`;
 
 /** The dump text of the read cache: every reading but sector trailers, in ascending block order. */
 export function memoryDumpText(cache: ReadCache): string {

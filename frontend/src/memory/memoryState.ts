@@ -42,12 +42,12 @@ export interface MemoryState {
   lastSeenCardTime: number;
 }
 
-export const composerApplyMessage = '请先应用编码内容到写入区，再预览或写入';
+const composerApplyMessage = '请先应用编码内容到写入区，再预览或写入';
 
-export const zeroWriteArea = (): string[] => Array.from({ length: blockSize }, () => '00');
+const zeroWriteArea = (): string[] => Array.from({ length: blockSize }, () => '00');
 
 /** The write-area cells of a block's bytes. */
-export const cellsOf = (bytes: readonly number[]): string[] => bytes.map((byte) => toHex([byte]));
+const cellsOf = (bytes: readonly number[]): string[] => bytes.map((byte) => toHex([byte]));
 
 export const initialMemoryState: MemoryState = Object.freeze({
   selectedBlock: 1,
@@ -84,7 +84,7 @@ export function putReading(cache: ReadCache, reading: BlockReading): ReadCache {
 }
 
 /** Ultralight cards and blocks above 63 are pages, not blocks of the 64-block map. */
-export function isPageReading(card: Pick<CardRecord, 'cardType' | 'block'>): boolean {
+function isPageReading(card: Pick<CardRecord, 'cardType' | 'block'>): boolean {
   return isUltralight(card) || (card.block ?? 0) > lastBlock;
 }
 

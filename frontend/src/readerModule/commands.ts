@@ -17,7 +17,7 @@ export const Command = Object.freeze({
 });
 
 /** The module commands' names, by code. */
-export const commandNames: ReadonlyMap<number, string> = new Map([
+const commandNames: ReadonlyMap<number, string> = new Map([
   [Command.readCardId, '读取卡号'],
   [Command.readBlock, '读取数据块'],
   [Command.writeBlock, '写入数据块'],
@@ -33,7 +33,7 @@ export const commandNames: ReadonlyMap<number, string> = new Map([
 ]);
 
 /** An answer carries its request's code with bit 7 set. */
-export const answerBit = 0x80;
+const answerBit = 0x80;
 
 export const answerCode = (command: number): number => command | answerBit;
 

@@ -6,7 +6,7 @@ import { answerCode, Command } from './commands';
 export const cardReportMessage = '自动上报';
 
 /** A block reported in automatic mode 2 is logged with this prefix and the block. */
-export const blockReportPrefix = '主动上报 · ';
+const blockReportPrefix = '主动上报 · ';
 
 const reportCodes: ReadonlySet<number> = new Set([answerCode(Command.readCardId), answerCode(Command.readBlock)]);
 

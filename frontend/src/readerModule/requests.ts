@@ -10,7 +10,7 @@ import { requireInteger } from '../shared/integers';
 const defaultInitialValue = [0x00, 0x00, 0x00, 0x01];
 
 /** The block used when the mode is not 2 or none is given: the stored one, else the snapshot's, else 1. */
-export function defaultAutoBlock(configuration: DeviceConfiguration | null, snapshotBlock: number | null): number {
+function defaultAutoBlock(configuration: DeviceConfiguration | null, snapshotBlock: number | null): number {
   return configuration?.autoBlock ?? snapshotBlock ?? 1;
 }
 

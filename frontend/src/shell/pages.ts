@@ -11,7 +11,7 @@ export interface PageInfo {
   icon: PageIcon;
 }
 
-export const pageList: readonly PageInfo[] = Object.freeze([
+const pageList: readonly PageInfo[] = Object.freeze([
   { id: 'product', label: '墨角蝉扩展', icon: 'speaker' },
   { id: 'overview', label: '读卡工作台', icon: 'scan' },
   { id: 'memory', label: '数据块', icon: 'grid' },

@@ -1,7 +1,7 @@
 // The traffic stream's visible rows and its focus.
 import type { LogEntry } from '../bridge/records';
 
-export const visibleRowLimit = 100;
+const visibleRowLimit = 100;
 
 /** The newest rows of the filtered entries, newest first. */
 export function visibleRows(filtered: readonly LogEntry[]): LogEntry[] {
