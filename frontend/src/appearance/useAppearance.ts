@@ -1,14 +1,24 @@
 /** The appearance's shell-held state: the preferences, the mute switch and the gain easter egg. */
-import { useCallback, useEffect, useLayoutEffect, useMemo, useState, type Dispatch, type SetStateAction } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useState } from 'react';
 import { createSlice } from '../shell/slice';
 import type { ShowToast } from '../shell/useToast';
 import { useLatest } from '../shared/useLatest';
-import { applyPreferences, loadPreferences, savePreferences, toggleDayNight, type Preferences } from './preferences';
+import {
+  applyPreferences,
+  loadPreferences,
+  rememberTheme,
+  savePreferences,
+  toggleDayNight,
+  type Preferences,
+  type ThemeId,
+} from './preferences';
 import { isMuted, setMuted, unlockAudio } from './sound';
 
 export interface AppearanceView {
   preferences: Preferences;
-  setPreferences: Dispatch<SetStateAction<Preferences>>;
+  updatePreferences: (fields: Partial<Preferences>) => void;
+  /** Shows a theme and remembers it as the day or the night theme. */
+  chooseTheme: (theme: ThemeId) => void;
   toggleDayNight: () => void;
   muted: boolean;
   toggleMute: () => void;
@@ -33,6 +43,11 @@ export function useAppearance(showToast: ShowToast): AppearanceView {
     }
   }, [preferences, latestToast]);
 
+  const updatePreferences = useCallback(
+    (fields: Partial<Preferences>) => setPreferences((current) => ({ ...current, ...fields })),
+    [],
+  );
+  const chooseTheme = useCallback((theme: ThemeId) => setPreferences((current) => rememberTheme(current, theme)), []);
   const toggleDayNightTheme = useCallback(() => setPreferences(toggleDayNight), []);
   const toggleMute = useCallback(() => {
     setMuted(!isMuted());
@@ -44,8 +59,11 @@ export function useAppearance(showToast: ShowToast): AppearanceView {
   }, []);
 
   return useMemo(
-    () => ({ preferences, setPreferences, toggleDayNight: toggleDayNightTheme, muted, toggleMute, eggCounter, raiseEasterEgg }),
-    [preferences, toggleDayNightTheme, muted, toggleMute, eggCounter, raiseEasterEgg],
+    () => ({
+      preferences, updatePreferences, chooseTheme, toggleDayNight: toggleDayNightTheme, muted, toggleMute, eggCounter,
+      raiseEasterEgg,
+    }),
+    [preferences, updatePreferences, chooseTheme, toggleDayNightTheme, muted, toggleMute, eggCounter, raiseEasterEgg],
   );
 }
 

@@ -194,14 +194,14 @@ function RadioPanel({ device, settings, busy, connected }: PanelProps) {
 
 function SessionPanel({ connected }: PanelProps) {
   const { t } = useLanguage();
-  const { form, setForm } = useConnectionSlice();
+  const { form, updateForm } = useConnectionSlice();
   return (
     <Section title="会话选项" icon={<Timer size={18} aria-hidden="true" />} className="tool-panel session-panel">
       <SettingRow title="响应超时" description={t('连接前设置，当前连接中不可更改。')}>
         <Field label="毫秒">
           <NumberField min={100} max={15000} value={form.timeoutMs} disabled={connected}
             aria-label={t('响应超时')}
-            onChange={(timeoutMs) => setForm((current) => ({ ...current, timeoutMs }))} />
+            onChange={(timeoutMs) => updateForm({ timeoutMs })} />
         </Field>
       </SettingRow>
     </Section>
