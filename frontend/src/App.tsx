@@ -3,6 +3,7 @@ import { GainEasterEgg } from './appearance/GainEasterEgg';
 import { playReportBeep } from './appearance/sound';
 import { provideAppearance, useAppearance } from './appearance/useAppearance';
 import { logExportApi } from './bridge/desktop';
+import { onDownloadNotice } from './bridge/downloads';
 import { deviceApi } from './bridge/deviceApi';
 import { inDesktopShell } from './bridge/environment';
 import { ConfirmDialog } from './components/ConfirmDialog';
@@ -27,7 +28,9 @@ import { useDeviceSnapshot } from './shell/useDeviceSnapshot';
 import { useNavigation } from './shell/useNavigation';
 import { useOperationRunner } from './shell/useOperationRunner';
 import { useProductFace } from './shell/useProductFace';
+import { useDownloadNotices } from './shell/useDownloadNotices';
 import { useToast } from './shell/useToast';
+import { useUnhandledRejections } from './shell/useUnhandledRejections';
 import { provideWorkbenchView, useLatestBlock, useWorkbenchView } from './workbench/useWorkbenchView';
 
 const logFiles = { core: logExportApi, download: downloadFile };
@@ -35,6 +38,8 @@ const logFiles = { core: logExportApi, download: downloadFile };
 /** The root: holds the state that outlives a page, hands each page its slices and draws the frame. */
 export function App() {
   const { toast, showToast, clearToast } = useToast();
+  useDownloadNotices(onDownloadNotice, showToast);
+  useUnhandledRejections(showToast);
   const { confirmation, askConfirmation } = useConfirmation();
   const showFailure = (reason: unknown) => showToast(errorMessage(reason), true);
 
