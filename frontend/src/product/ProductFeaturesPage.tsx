@@ -30,7 +30,7 @@ import {
   voiceSettingsValid,
 } from './productRules';
 import { ProductGuide } from './ProductGuide';
-import { useTakenFrom } from './useTakenFrom';
+import { useTakenFrom } from '../shared/useTakenFrom';
 
 const directionNames = ['正转', '反转'] as const;
 
