@@ -25,13 +25,14 @@ import { useClipboard } from './shell/useClipboard';
 import { useConfirmation } from './shell/useConfirmation';
 import { useDeviceCommands } from './shell/useDeviceCommands';
 import { useDeviceSnapshot } from './shell/useDeviceSnapshot';
+import { useLatestBlock } from './shell/useLatestBlock';
 import { useNavigation } from './shell/useNavigation';
 import { useOperationRunner } from './shell/useOperationRunner';
 import { useProductFace } from './shell/useProductFace';
 import { useDownloadNotices } from './shell/useDownloadNotices';
 import { useToast } from './shell/useToast';
 import { useUnhandledRejections } from './shell/useUnhandledRejections';
-import { provideWorkbenchView, useLatestBlock, useWorkbenchView } from './workbench/useWorkbenchView';
+import { provideWorkbenchView, useWorkbenchView } from './workbench/useWorkbenchView';
 
 const logFiles = { core: logExportApi, download: downloadFile };
 
@@ -50,7 +51,7 @@ export function App() {
   const { snapshot, refreshSnapshot } = device;
   const { busyLabel, runOperation } = useOperationRunner({ clearToast, showFailure, refreshSnapshot });
 
-  const memoryStore = useMemoryStore(snapshot);
+  const memoryStore = useMemoryStore(snapshot, latestBlock.latestBlock);
   const commands = useDeviceCommands({
     execute: deviceApi.execute, shown: device.shown, showToast, onResult: latestBlock.followResult,
     fileCard: memoryStore.fileCard,

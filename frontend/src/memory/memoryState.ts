@@ -1,5 +1,5 @@
 /** The memory page's working state, held by the shell so it outlives page changes, and its transitions. */
-import type { CardRecord, CommandRequest, Snapshot } from '../bridge/records';
+import type { CardRecord, CommandRequest } from '../bridge/records';
 import { blockCount, blockSize, isUltralight, lastBlock, sectorBlocks } from '../readerModule/cardLayout';
 import { writeBlockRequest } from '../readerModule/requests';
 import { parseHexBytes, toHex } from '../shared/hex';
@@ -110,12 +110,11 @@ export function fileCardData(state: MemoryState, card: CardRecord | null): Memor
 }
 
 /**
- * Takes a new last card with block data from a snapshot (automatic block reports included),
- * except while a batch read runs, which files its own readings. Only a card newer than the last
- * one seen is new: a snapshot taken before the last read must not bring back an older card.
+ * Takes the shell's newest block (automatic block reports included), except while a batch read
+ * runs, which files its own readings. Each block is taken once: a block no newer than the last one
+ * taken is not taken again.
  */
-export function takeSnapshotCard(state: MemoryState, snapshot: Snapshot): MemoryState {
-  const card = snapshot.lastCard;
+export function takeLatestBlock(state: MemoryState, card: CardRecord | null): MemoryState {
   if (state.batchProgress !== null || card === null || card.timestamp <= state.lastSeenCardTime) return state;
   if (!carriesBlockData(card)) return state;
   const seen = { ...state, lastSeenCardTime: card.timestamp };

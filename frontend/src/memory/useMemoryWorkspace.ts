@@ -8,7 +8,7 @@ import {
   fileCardData,
   initialMemoryState,
   memoryStateAfterConnect,
-  takeSnapshotCard,
+  takeLatestBlock,
   type MemoryState,
 } from './memoryState';
 
@@ -25,7 +25,8 @@ export interface MemoryWorkingState {
   resetAfterConnect: () => void;
 }
 
-export function useMemoryStore(snapshot: Snapshot): MemoryWorkingState {
+/** The store of the working state; the snapshot is read by the operations, the shell's newest block is filed. */
+export function useMemoryStore(snapshot: Snapshot, latestBlock: CardRecord | null): MemoryWorkingState {
   const [state, setState] = useState<MemoryState>(initialMemoryState);
   const stateRef = useRef(state);
   const snapshotRef = useLatest(snapshot);
@@ -43,8 +44,8 @@ export function useMemoryStore(snapshot: Snapshot): MemoryWorkingState {
 
   const batchRunning = state.batchProgress !== null;
   useEffect(() => {
-    update((current) => takeSnapshotCard(current, snapshot));
-  }, [snapshot, state.memoryMode, batchRunning, update]);
+    update((current) => takeLatestBlock(current, latestBlock));
+  }, [latestBlock, state.memoryMode, batchRunning, update]);
 
   useEffect(() => {
     if (!snapshot.connection.connected) batchStop.current = true;
