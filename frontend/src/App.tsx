@@ -6,6 +6,7 @@ import { logExportApi } from './bridge/desktop';
 import { onDownloadNotice } from './bridge/downloads';
 import { deviceApi } from './bridge/deviceApi';
 import { inDesktopShell } from './bridge/environment';
+import { currentWindow } from './bridge/windowApi';
 import { ConfirmDialog } from './components/ConfirmDialog';
 import { provideConnection, useConnection } from './connection/useConnection';
 import { ShellFrame } from './frame/ShellFrame';
@@ -63,7 +64,7 @@ export function App() {
   });
   const keys = useKeyInputs();
   const logs = useLogsView({ runOperation, clearLogs: deviceApi.clearLogs, files: logFiles });
-  const appearance = useAppearance(showToast);
+  const appearance = useAppearance(showToast, currentWindow);
   const connection = useConnection(snapshot, inDesktopShell, {
     runOperation, showToast, connect: deviceApi.connect, disconnect: deviceApi.disconnect, listPorts: deviceApi.listPorts,
     onConnected: () => {
@@ -98,7 +99,8 @@ export function App() {
       provideMemoryWorkspace(memory), provideKeyInputs(keys), provideLogsView(logs),
     ]}>
       <ShellFrame page={shownPage} banner={banner} drawerOpen={navigation.drawerOpen}
-        setDrawerOpen={navigation.setDrawerOpen} mainRef={navigation.mainRef} overlays={<>
+        setDrawerOpen={navigation.setDrawerOpen} mainRef={navigation.mainRef} appearance={appearance}
+        windowOperations={currentWindow} overlays={<>
           {toast !== null && <Toast toast={toast} onClose={clearToast} />}
           <ConfirmDialog confirmation={confirmation} />
           {logs.logExport && <LogExportDialog value={logs.logExport} files={logs.files} onClose={logs.closeLogExport} />}

@@ -1,10 +1,11 @@
-/** The appearance's shell-held state: the preferences, the mute switch and the gain easter egg. */
+/** The appearance's shell-held state: the preferences, the mute switch and the gain easter egg with its shake. */
 import { useCallback, useEffect, useLayoutEffect, useMemo, useState } from 'react';
 import { createSlice } from '../shell/slice';
 import type { ShowToast } from '../shell/useToast';
 import { useLatest } from '../shared/useLatest';
 import {
   applyPreferences,
+  isNightTheme,
   loadPreferences,
   rememberTheme,
   savePreferences,
@@ -12,7 +13,9 @@ import {
   type Preferences,
   type ThemeId,
 } from './preferences';
+import type { CancelShake, ShakeWindowOperations } from './shake';
 import { isMuted, setMuted, unlockAudio } from './sound';
+import { createWindowShake } from './windowShake';
 
 export interface AppearanceView {
   preferences: Preferences;
@@ -20,17 +23,23 @@ export interface AppearanceView {
   /** Shows a theme and remembers it as the day or the night theme. */
   chooseTheme: (theme: ThemeId) => void;
   toggleDayNight: () => void;
+  nightTheme: boolean;
   muted: boolean;
   toggleMute: () => void;
+  /** Lets sound play: called on the user's first press or key. */
+  unlockAudio: () => void;
   /** Grows by one each time the easter egg is raised; a new egg is drawn for every value above 0. */
   eggCounter: number;
   raiseEasterEgg: () => void;
+  /** Shakes the window for the easter egg; returns the cancel function. */
+  shakeWindow: () => CancelShake;
 }
 
-export function useAppearance(showToast: ShowToast): AppearanceView {
+export function useAppearance(showToast: ShowToast, windowOperations: ShakeWindowOperations | null): AppearanceView {
   const [preferences, setPreferences] = useState<Preferences>(loadPreferences);
   const [muted, setMutedState] = useState(isMuted);
   const [eggCounter, setEggCounter] = useState(0);
+  const [shakeWindow] = useState(() => createWindowShake(windowOperations));
   const latestToast = useLatest(showToast);
 
   const { theme, density, motion } = preferences;
@@ -60,10 +69,11 @@ export function useAppearance(showToast: ShowToast): AppearanceView {
 
   return useMemo(
     () => ({
-      preferences, updatePreferences, chooseTheme, toggleDayNight: toggleDayNightTheme, muted, toggleMute, eggCounter,
-      raiseEasterEgg,
+      preferences, updatePreferences, chooseTheme, toggleDayNight: toggleDayNightTheme,
+      nightTheme: isNightTheme(preferences.theme), muted, toggleMute, unlockAudio, eggCounter, raiseEasterEgg, shakeWindow,
     }),
-    [preferences, updatePreferences, chooseTheme, toggleDayNightTheme, muted, toggleMute, eggCounter, raiseEasterEgg],
+    [preferences, updatePreferences, chooseTheme, toggleDayNightTheme, muted, toggleMute, eggCounter, raiseEasterEgg,
+      shakeWindow],
   );
 }
 

@@ -1,7 +1,7 @@
 import { Check, RadioTower, RefreshCw, Settings, Timer, Zap } from 'lucide-react';
 import { memo, type ReactNode } from 'react';
 import { Button } from '../components/Button';
-import { GainSlider } from '../components/GainSlider';
+import { GainSlider } from '../settingDrafts/GainSlider';
 import { Field } from '../components/Field';
 import { NumberField } from '../components/NumberField';
 import { Section } from '../components/Section';

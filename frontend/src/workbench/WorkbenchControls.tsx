@@ -2,7 +2,7 @@ import { Check } from 'lucide-react';
 import { memo } from 'react';
 import type { DeviceConfiguration } from '../bridge/records';
 import { Button } from '../components/Button';
-import { GainSlider } from '../components/GainSlider';
+import { GainSlider } from '../settingDrafts/GainSlider';
 import { NumberField } from '../components/NumberField';
 import { useLanguage } from '../i18n/language';
 import { autoModeNames, gainDecibels } from '../readerModule/moduleSettings';
