@@ -3,7 +3,7 @@ import { memo } from 'react';
 import brandIcon from '../assets/icon.png';
 import { Section } from '../components/Section';
 import { useLanguage } from '../i18n/language';
-import { useDeviceView } from '../shell/shellSlices';
+import { useDeviceView } from '../appState/shellSlices';
 import { ThemeIcon } from './ThemeIcon';
 import { themeList, themeMap, type Density, type Motion } from './preferences';
 import { useAppearanceSlice } from './useAppearance';

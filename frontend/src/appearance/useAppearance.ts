@@ -1,7 +1,7 @@
 /** The appearance's shell-held state: the preferences, the mute switch and the gain easter egg with its shake. */
 import { useCallback, useEffect, useLayoutEffect, useMemo, useState } from 'react';
-import { createSlice } from '../shell/slice';
-import type { ShowToast } from '../shell/useToast';
+import { createSlice } from '../appState/slice';
+import type { ShowToast } from '../appState/useToast';
 import { useLatest } from '../shared/useLatest';
 import {
   applyPreferences,

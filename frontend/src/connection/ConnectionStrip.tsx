@@ -5,7 +5,7 @@ import { Field } from '../components/Field';
 import { IconButton } from '../components/IconButton';
 import { NumberField } from '../components/NumberField';
 import { useLanguage } from '../i18n/language';
-import { Operation, type BusyLabel } from '../shell/operations';
+import { Operation, type BusyLabel } from '../appState/operations';
 import { summaryLine } from './connectForm';
 import { SerialPicker } from './SerialPicker';
 import { useConnectionSlice } from './useConnection';

@@ -2,10 +2,10 @@
 import { useCallback, useMemo, useState } from 'react';
 import type { Config, ConnectionInfo, PortInfo, Snapshot } from '../bridge/records';
 import { useLatest } from '../shared/useLatest';
-import { Operation } from '../shell/operations';
-import type { RunOperation } from '../shell/operationRunner';
-import { createSlice } from '../shell/slice';
-import type { ShowToast } from '../shell/useToast';
+import { Operation } from '../appState/operations';
+import type { RunOperation } from '../appState/operationRunner';
+import { createSlice } from '../appState/slice';
+import type { ShowToast } from '../appState/useToast';
 import { checkConnectionForm, initialConnectionForm } from './connectForm';
 
 export interface ConnectionAccess {

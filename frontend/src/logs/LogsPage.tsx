@@ -5,7 +5,7 @@ import { Section } from '../components/Section';
 import { useLanguage } from '../i18n/language';
 import { filterLogs } from '../logBook/logFilter';
 import { useTakenFrom } from '../shared/useTakenFrom';
-import { useDeviceView, useShellActions } from '../shell/shellSlices';
+import { useDeviceView, useShellActions } from '../appState/shellSlices';
 import { buildLogExport, logExportScope } from './logExportText';
 import { LogTable } from './LogTable';
 import { LogToolbar } from './LogToolbar';

@@ -8,7 +8,7 @@ import { useLanguage } from '../i18n/language';
 import { formatTime } from '../shared/time';
 import { isManufacturerBlock, isSectorTrailer, sectorOf } from '../readerModule/cardLayout';
 import { writeAreaBytes } from './memoryState';
-import { Operation, type BusyLabel } from '../shell/operations';
+import { Operation, type BusyLabel } from '../appState/operations';
 import { useMemorySlice } from './useMemoryWorkspace';
 import { twoDigits } from '../shared/twoDigits';
 import { HexEditor } from './HexEditor';

@@ -4,7 +4,7 @@ import { Button } from '../components/Button';
 import { useLanguage } from '../i18n/language';
 import { toHex } from '../shared/hex';
 import { isSectorTrailer, sectorBlocks } from '../readerModule/cardLayout';
-import type { BusyLabel } from '../shell/operations';
+import type { BusyLabel } from '../appState/operations';
 import { useMemorySlice } from './useMemoryWorkspace';
 import { twoDigits } from '../shared/twoDigits';
 

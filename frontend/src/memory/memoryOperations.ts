@@ -5,9 +5,9 @@ import { toHex } from '../shared/hex';
 import { requireInteger } from '../shared/integers';
 import { isSectorTrailer, sectorOf } from '../readerModule/cardLayout';
 import { readBlockRequest } from '../readerModule/requests';
-import { Operation } from '../shell/operations';
-import type { RunOperation } from '../shell/operationRunner';
-import type { AskConfirmation } from '../shell/useConfirmation';
+import { Operation } from '../appState/operations';
+import type { RunOperation } from '../appState/operationRunner';
+import type { AskConfirmation } from '../appState/useConfirmation';
 import {
   checkDumpFileSize,
   dumpFileText,

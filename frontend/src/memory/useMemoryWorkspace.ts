@@ -1,7 +1,7 @@
 /** The memory page's shell-held working state: its store, its operations, its snapshot intake and its reset on connect. */
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import type { CardRecord, Snapshot } from '../bridge/records';
-import { createSlice } from '../shell/slice';
+import { createSlice } from '../appState/slice';
 import { useLatest } from '../shared/useLatest';
 import { createMemoryOperations, type MemoryOperations, type MemoryShellAccess } from './memoryOperations';
 import {

@@ -16,8 +16,8 @@ import {
   voiceModeRequest,
 } from '../readerModule/requests';
 import { isVoiceEncoding, voiceMode } from '../readerModule/voice';
-import { Operation, type OperationLabel } from '../shell/operations';
-import { useDeviceView, useShellActions } from '../shell/shellSlices';
+import { Operation, type OperationLabel } from '../appState/operations';
+import { useDeviceView, useShellActions } from '../appState/shellSlices';
 import {
   directionAvailable,
   directionEditFrom,

@@ -4,9 +4,9 @@ import type { CommandRequest, CommandResult, Snapshot } from '../bridge/records'
 import { gainRequest, resetTimeRequest } from '../readerModule/requests';
 import { useLatest } from '../shared/useLatest';
 import { useTakeOnChange } from '../shared/useTakenFrom';
-import { Operation } from '../shell/operations';
-import type { RunOperation } from '../shell/operationRunner';
-import { createSlice } from '../shell/slice';
+import { Operation } from '../appState/operations';
+import type { RunOperation } from '../appState/operationRunner';
+import { createSlice } from '../appState/slice';
 import { initialSettingDrafts, modeDraftOf, type SettingDrafts } from './settingDrafts';
 
 export interface SettingDraftsAccess {

@@ -14,8 +14,8 @@ import { twoDigits } from '../shared/twoDigits';
 import { addressRequest, readSettingsRequest } from '../readerModule/requests';
 import { useConnectionSlice } from '../connection/useConnection';
 import { useSettingDraftsSlice, type SettingDraftsView } from '../settingDrafts/useSettingDrafts';
-import { Operation, type BusyLabel } from '../shell/operations';
-import { useDeviceView, useShellActions, type DeviceView, type ShellActions } from '../shell/shellSlices';
+import { Operation, type BusyLabel } from '../appState/operations';
+import { useDeviceView, useShellActions, type DeviceView, type ShellActions } from '../appState/shellSlices';
 import { autoModeDetails, autoModeTag, notSynced, resetText, savedValues } from './savedConfiguration';
 import { autoModeNames, otherModeText } from '../readerModule/moduleSettings';
 

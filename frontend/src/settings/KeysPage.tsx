@@ -6,8 +6,8 @@ import { useLanguage } from '../i18n/language';
 import { errorMessage } from '../shared/errors';
 import { toHex } from '../shared/hex';
 import { keyBytes, keyLength, loadKeysRequest } from '../readerModule/requests';
-import { Operation } from '../shell/operations';
-import { useDeviceView, useShellActions } from '../shell/shellSlices';
+import { Operation } from '../appState/operations';
+import { useDeviceView, useShellActions } from '../appState/shellSlices';
 import { effectiveKeyB, useKeyInputsSlice } from './useKeyInputs';
 
 const defaultKeyPlaceholder = '3A 7C 19 E4 52 B8';

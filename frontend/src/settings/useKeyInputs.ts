@@ -1,5 +1,5 @@
 import { useCallback, useMemo, useState } from 'react';
-import { createSlice } from '../shell/slice';
+import { createSlice } from '../appState/slice';
 
 /** The key inputs of the keys page, held by the shell so that they survive page changes and a connect can empty them. */
 export interface KeyInputs {

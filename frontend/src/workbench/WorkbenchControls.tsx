@@ -8,7 +8,7 @@ import { useLanguage } from '../i18n/language';
 import { autoModeNames, gainDecibels } from '../readerModule/moduleSettings';
 import type { SettingDrafts } from '../settingDrafts/settingDrafts';
 import type { SettingDraftsView } from '../settingDrafts/useSettingDrafts';
-import { Operation, type BusyLabel } from '../shell/operations';
+import { Operation, type BusyLabel } from '../appState/operations';
 import { savedModeName, unlistedModeName } from './modeNames';
 
 export interface WorkbenchControlsProps {

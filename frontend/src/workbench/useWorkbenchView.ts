@@ -1,7 +1,7 @@
 /** The workbench's shell-held state: the latest command result, the newest block and the simulated card. */
 import { useMemo } from 'react';
 import type { CardRecord, CommandResult } from '../bridge/records';
-import { createSlice } from '../shell/slice';
+import { createSlice } from '../appState/slice';
 
 export interface SimulatedCard {
   setSimulationCard: (present: boolean) => Promise<unknown>;
