@@ -11,11 +11,11 @@ import type {
 } from '../bridge/records';
 import { answerCode, Command, commandName } from '../readerModule/commands';
 import { emptySnapshot } from '../bridge/emptySnapshot';
-import { carriesSecrets, isSectorTrailer, lastBlock } from '../readerModule/cardLayout';
+import { blockSize, carriesSecrets, isSectorTrailer, lastBlock } from '../readerModule/cardLayout';
 import { cardReportMessage } from '../readerModule/reports';
 import { voiceMode } from '../readerModule/voice';
 import { isIntegerIn } from '../shared/integers';
-import { readU16 } from './littleEndian';
+import { readU16 } from '../readerModule/byteOrder';
 import { buildFrame } from './frame';
 import {
   firstSimulatedUid,
@@ -335,7 +335,7 @@ export class BrowserSimulator {
         return answer([...cardHeader, ...data], simCardRecord(uid, now, first, [...data]));
       }
       case Command.writeBlock:
-        this.memoryOf(uid)[first] = parameters.slice(1, 17);
+        this.memoryOf(uid)[first] = parameters.slice(1, 1 + blockSize);
         return answer(cardHeader, simCardRecord(uid, now, first));
       case Command.loadKeys:
         module.keyA = parameters.slice(0, 6);

@@ -1,5 +1,6 @@
 import type { CardRecord, DeviceConfiguration } from '../bridge/records';
 import { toHex } from '../shared/hex';
+import { littleEndian } from '../readerModule/byteOrder';
 import { blockCount, blockSize, isSectorTrailer } from '../readerModule/cardLayout';
 
 export const firstSimulatedUid = 'E045AFAB';
@@ -27,10 +28,6 @@ export function simDefaultConfiguration(address: number): DeviceConfiguration {
     initialDutyPercent: 60,
     motorDirection: 0,
   };
-}
-
-function littleEndian(value: number, width: number): number[] {
-  return Array.from({ length: width }, (_, index) => Math.floor(value / 2 ** (8 * index)) & 0xff);
 }
 
 /** The 34-byte settings answer (status first) of the read-all-settings command. */
