@@ -26,7 +26,7 @@ export interface AppearanceView {
   nightTheme: boolean;
   muted: boolean;
   toggleMute: () => void;
-  /** Lets sound play: called on the user's first press or key. */
+  /** Lets sound play once the user has pressed or typed; the frame calls it on every press and key. */
   unlockAudio: () => void;
   /** Grows by one each time the easter egg is raised; a new egg is drawn for every value above 0. */
   eggCounter: number;
