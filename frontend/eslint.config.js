@@ -3,6 +3,7 @@ import reactHooks from 'eslint-plugin-react-hooks';
 import { defineConfig, globalIgnores } from 'eslint/config';
 import globals from 'globals';
 import tseslint from 'typescript-eslint';
+import { boundaries } from './boundaries.config.js';
 
 export default defineConfig([
   globalIgnores(['dist/', '.fixtures-dist/', 'node_modules/']),
@@ -20,6 +21,7 @@ export default defineConfig([
       'react-hooks/preserve-manual-memoization': 'off',
     },
   },
+  ...boundaries,
   {
     files: ['**/*.mjs', '**/vite.config.ts'],
     languageOptions: { globals: globals.node },

@@ -3,8 +3,10 @@ import { GainEasterEgg } from './appearance/GainEasterEgg';
 import { playReportBeep } from './appearance/sound';
 import { provideAppearance, useAppearance } from './appearance/useAppearance';
 import { logExportApi } from './bridge/desktop';
+import { onDownloadNotice } from './bridge/downloads';
 import { deviceApi } from './bridge/deviceApi';
 import { inDesktopShell } from './bridge/environment';
+import { currentWindow } from './bridge/windowApi';
 import { ConfirmDialog } from './components/ConfirmDialog';
 import { provideConnection, useConnection } from './connection/useConnection';
 import { ShellFrame } from './frame/ShellFrame';
@@ -16,25 +18,30 @@ import { provideKeyInputs, useKeyInputs } from './settings/useKeyInputs';
 import { provideSettingDrafts, useSettingDrafts } from './settingDrafts/useSettingDrafts';
 import { downloadFile } from './shared/download';
 import { errorMessage } from './shared/errors';
-import type { PageId } from './shell/pages';
-import { provideDeviceView, provideShellActions, type DeviceView, type ShellActions } from './shell/shellSlices';
-import { ProvideSlices } from './shell/slice';
-import { Toast } from './shell/Toast';
-import { useClipboard } from './shell/useClipboard';
-import { useConfirmation } from './shell/useConfirmation';
-import { useDeviceCommands } from './shell/useDeviceCommands';
-import { useDeviceSnapshot } from './shell/useDeviceSnapshot';
-import { useNavigation } from './shell/useNavigation';
-import { useOperationRunner } from './shell/useOperationRunner';
-import { useProductFace } from './shell/useProductFace';
-import { useToast } from './shell/useToast';
-import { provideWorkbenchView, useLatestBlock, useWorkbenchView } from './workbench/useWorkbenchView';
+import type { PageId } from './appState/pages';
+import { provideDeviceView, provideShellActions, type DeviceView, type ShellActions } from './appState/shellSlices';
+import { ProvideSlices } from './appState/slice';
+import { Toast } from './appState/Toast';
+import { useClipboard } from './appState/useClipboard';
+import { useConfirmation } from './appState/useConfirmation';
+import { useDeviceCommands } from './appState/useDeviceCommands';
+import { useDeviceSnapshot } from './appState/useDeviceSnapshot';
+import { useLatestBlock } from './appState/useLatestBlock';
+import { useNavigation } from './appState/useNavigation';
+import { useOperationRunner } from './appState/useOperationRunner';
+import { useProductFace } from './appState/useProductFace';
+import { useDownloadNotices } from './appState/useDownloadNotices';
+import { useToast } from './appState/useToast';
+import { useUnhandledRejections } from './appState/useUnhandledRejections';
+import { provideWorkbenchView, useWorkbenchView } from './workbench/useWorkbenchView';
 
 const logFiles = { core: logExportApi, download: downloadFile };
 
 /** The root: holds the state that outlives a page, hands each page its slices and draws the frame. */
 export function App() {
   const { toast, showToast, clearToast } = useToast();
+  useDownloadNotices(onDownloadNotice, showToast);
+  useUnhandledRejections(showToast);
   const { confirmation, askConfirmation } = useConfirmation();
   const showFailure = (reason: unknown) => showToast(errorMessage(reason), true);
 
@@ -45,7 +52,7 @@ export function App() {
   const { snapshot, refreshSnapshot } = device;
   const { busyLabel, runOperation } = useOperationRunner({ clearToast, showFailure, refreshSnapshot });
 
-  const memoryStore = useMemoryStore(snapshot);
+  const memoryStore = useMemoryStore(snapshot, latestBlock.latestBlock);
   const commands = useDeviceCommands({
     execute: deviceApi.execute, shown: device.shown, showToast, onResult: latestBlock.followResult,
     fileCard: memoryStore.fileCard,
@@ -57,7 +64,7 @@ export function App() {
   });
   const keys = useKeyInputs();
   const logs = useLogsView({ runOperation, clearLogs: deviceApi.clearLogs, files: logFiles });
-  const appearance = useAppearance(showToast);
+  const appearance = useAppearance(showToast, currentWindow);
   const connection = useConnection(snapshot, inDesktopShell, {
     runOperation, showToast, connect: deviceApi.connect, disconnect: deviceApi.disconnect, listPorts: deviceApi.listPorts,
     onConnected: () => {
@@ -92,7 +99,8 @@ export function App() {
       provideMemoryWorkspace(memory), provideKeyInputs(keys), provideLogsView(logs),
     ]}>
       <ShellFrame page={shownPage} banner={banner} drawerOpen={navigation.drawerOpen}
-        setDrawerOpen={navigation.setDrawerOpen} mainRef={navigation.mainRef} overlays={<>
+        setDrawerOpen={navigation.setDrawerOpen} mainRef={navigation.mainRef} appearance={appearance}
+        windowOperations={currentWindow} overlays={<>
           {toast !== null && <Toast toast={toast} onClose={clearToast} />}
           <ConfirmDialog confirmation={confirmation} />
           {logs.logExport && <LogExportDialog value={logs.logExport} files={logs.files} onClose={logs.closeLogExport} />}

@@ -9,7 +9,7 @@ import { createRoot } from 'react-dom/client';
 import { deviceApi } from './bridge/deviceApi';
 import { ErrorBoundary } from './components/ErrorBoundary';
 import { App } from './App';
-import { startFirstPoll } from './shell/snapshotPolling';
+import { startFirstPoll } from './appState/snapshotPolling';
 import './styles.css';
 
 const root = document.getElementById('root');

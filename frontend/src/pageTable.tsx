@@ -5,7 +5,7 @@ import { MemoryPage } from './memory/MemoryPage';
 import { ProductFeaturesPage } from './product/ProductFeaturesPage';
 import { DevicePage } from './settings/DevicePage';
 import { KeysPage } from './settings/KeysPage';
-import type { PageId } from './shell/pages';
+import type { PageId } from './appState/pages';
 import { WorkbenchPage } from './workbench/WorkbenchPage';
 
 /** What each page shows; a new page touches this table and the page list only. */

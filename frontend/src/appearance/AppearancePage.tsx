@@ -3,9 +3,9 @@ import { memo } from 'react';
 import brandIcon from '../assets/icon.png';
 import { Section } from '../components/Section';
 import { useLanguage } from '../i18n/language';
-import { useDeviceView } from '../shell/shellSlices';
+import { useDeviceView } from '../appState/shellSlices';
 import { ThemeIcon } from './ThemeIcon';
-import { rememberTheme, themeList, themeMap, type Density, type Motion, type Preferences } from './preferences';
+import { themeList, themeMap, type Density, type Motion } from './preferences';
 import { useAppearanceSlice } from './useAppearance';
 
 /** The icon's absolute address, resolved against the script's own address. */
@@ -23,10 +23,9 @@ const motionChoices: readonly { value: Motion; label: string }[] = [
 ];
 
 export const AppearancePage = memo(function AppearancePage() {
-  const { preferences, setPreferences } = useAppearanceSlice();
+  const { preferences, updatePreferences: update, chooseTheme } = useAppearanceSlice();
   const { productFace } = useDeviceView();
   const { t } = useLanguage();
-  const update = (fields: Partial<Preferences>) => setPreferences((current) => ({ ...current, ...fields }));
 
   return (
     <>
@@ -38,7 +37,7 @@ export const AppearancePage = memo(function AppearancePage() {
             return (
               <button key={theme.id} type="button" className={selected ? 'theme-option selected' : 'theme-option'}
                 aria-label={t(theme.name)} aria-pressed={selected}
-                onClick={() => setPreferences((current) => rememberTheme(current, theme.id))}>
+                onClick={() => chooseTheme(theme.id)}>
                 <span className="theme-sample" data-theme={theme.dataTheme} aria-hidden="true">
                   <span className="sample-content">
                     <span className="sample-block" />

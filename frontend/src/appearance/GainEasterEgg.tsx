@@ -2,7 +2,7 @@ import { X } from 'lucide-react';
 import { useEffect, useState } from 'react';
 import { IconButton } from '../components/IconButton';
 import { useLanguage } from '../i18n/language';
-import { shakeWindow } from './windowShake';
+import { useAppearanceSlice } from './useAppearance';
 
 const visibleMs = 4000;
 
@@ -39,6 +39,7 @@ function WhiteEyedInsect({ label }: { label: string }) {
 export function GainEasterEgg() {
   const { t } = useLanguage();
   const [visible, setVisible] = useState(true);
+  const { shakeWindow } = useAppearanceSlice();
 
   useEffect(() => {
     if (!visible) return undefined;
@@ -48,7 +49,7 @@ export function GainEasterEgg() {
       clearTimeout(timer);
       cancelShake();
     };
-  }, [visible]);
+  }, [visible, shakeWindow]);
 
   if (!visible) return null;
   return (

@@ -47,11 +47,11 @@ export const themeMap: Readonly<Record<ThemeId, ThemeInfo>> = Object.freeze(
   Object.fromEntries(themeList.map((theme) => [theme.id, theme])) as Record<ThemeId, ThemeInfo>,
 );
 
-export function isThemeId(value: unknown): value is ThemeId {
+function isThemeId(value: unknown): value is ThemeId {
   return typeof value === 'string' && Object.hasOwn(themeMap, value);
 }
 
-export function isDayTheme(value: unknown): value is DayThemeId {
+function isDayTheme(value: unknown): value is DayThemeId {
   return value === 'light' || value === 'forest';
 }
 

@@ -1,20 +1,18 @@
 /** The easter egg's shake: of the real window inside the desktop shell, else of the page. */
 import type { PhysicalPosition } from '../bridge/shellInterface';
+import type { WindowOperations } from '../bridge/windowApi';
 
 export const shakeOffsets: readonly (readonly [number, number])[] = Object.freeze([
   [0, 0], [-8, 3], [8, -3], [-7, -2], [7, 2], [-5, 2], [5, -2], [-3, -1], [3, 1], [-1, 0], [0, 0],
 ] as const);
 
-export const shakeStepMs = 55;
+const shakeStepMs = 55;
 
 /** The window queries and moves the shake needs, on the current window. */
-export interface ShakeWindowOperations {
-  isMaximized(): Promise<boolean>;
-  isFullscreen(): Promise<boolean>;
-  scaleFactor(): Promise<number>;
-  outerPosition(): Promise<PhysicalPosition>;
-  setPosition(position: PhysicalPosition): Promise<void>;
-}
+export type ShakeWindowOperations = Pick<
+  WindowOperations,
+  'isMaximized' | 'isFullscreen' | 'scaleFactor' | 'outerPosition' | 'setPosition'
+>;
 
 export interface ShakeEnvironment {
   /** The window's operations inside the desktop shell; undefined in a plain browser. */
@@ -36,7 +34,7 @@ function defaultSleep(ms: number): Promise<void> {
   return new Promise((resolve) => setTimeout(resolve, ms));
 }
 
-export function reducedMotion(root: HTMLElement, systemPrefersReduced: () => boolean): boolean {
+function reducedMotion(root: HTMLElement, systemPrefersReduced: () => boolean): boolean {
   const motion = root.getAttribute('data-motion');
   return motion === 'reduced' || (motion !== 'full' && systemPrefersReduced());
 }

@@ -13,7 +13,7 @@ export type StopSound = () => void;
 
 export const mutedStorageKey = 'rx20.sound-muted';
 
-export const reportBeepTones: readonly ToneSpec[] = Object.freeze([
+const reportBeepTones: readonly ToneSpec[] = Object.freeze([
   { start: 0, duration: 0.12, startFrequency: 1046, endFrequency: 1318, peakGain: 0.065, wave: 'sine' },
 ]);
 

@@ -1,11 +1,12 @@
-import { currentWindow } from '../bridge/windowApi';
-import { createShaker } from './shake';
+import { createShaker, type CancelShake, type ShakeWindowOperations } from './shake';
 import { playFanfare } from './sound';
 
-/** Shakes the program's window inside the desktop shell, the page elsewhere; returns the cancel function. */
-export const shakeWindow = createShaker({
-  windowOperations: currentWindow ?? undefined,
-  root: () => document.documentElement,
-  systemPrefersReducedMotion: () => globalThis.matchMedia?.('(prefers-reduced-motion: reduce)').matches ?? false,
-  playFanfare,
-});
+/** The shake of the program's window inside the desktop shell, of the page elsewhere; returns the cancel function. */
+export function createWindowShake(windowOperations: ShakeWindowOperations | null): () => CancelShake {
+  return createShaker({
+    windowOperations: windowOperations ?? undefined,
+    root: () => document.documentElement,
+    systemPrefersReducedMotion: () => globalThis.matchMedia?.('(prefers-reduced-motion: reduce)').matches ?? false,
+    playFanfare,
+  });
+}

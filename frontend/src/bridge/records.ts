@@ -87,12 +87,6 @@ export interface PortInfo {
   description: string | null;
 }
 
-/** The rejection value of the native device commands. */
-export interface CommandError {
-  code: string;
-  message: string;
-}
-
 /** Connection settings sent with `connect_device`; the front end always sends all seven keys. */
 export interface Config {
   port: string;

@@ -40,16 +40,8 @@ export type DownloadNotice =
   | { failed: 'names'; name: string }
   | { failed: 'write'; reason: string };
 
-export interface ShellInterface {
-  /** Always true: its presence is what tells the page that it runs inside the shell. */
-  readonly inShell: boolean;
-  /**
-   * Calls a native command with a JSON object of arguments. Resolves with the command's JSON
-   * result; rejects with the command's error value as it came: a {code, message} object from the
-   * device commands, a plain text from the log-export commands and for unknown commands or bad
-   * arguments.
-   */
-  invoke(cmd: NativeCommand, args: Record<string, unknown>): Promise<unknown>;
+/** The queries and operations on the program's one window; each rejects with a plain text. */
+export interface ShellWindow {
   isMaximized(): Promise<boolean>;
   isFullscreen(): Promise<boolean>;
   scaleFactor(): Promise<number>;
@@ -62,12 +54,21 @@ export interface ShellInterface {
   close(): Promise<void>;
   /** Calls `callback` after every change of the window's size or maximised state. */
   onResized(callback: () => void): Unsubscribe;
+}
+
+export interface ShellInterface extends ShellWindow {
+  /** Always true: its presence is what tells the page that it runs inside the shell. */
+  readonly inShell: boolean;
+  /**
+   * Calls a native command with a JSON object of arguments. Resolves with the command's JSON
+   * result; rejects with the command's error value as it came: a {code, message} object from the
+   * device commands, a plain text from the log-export commands and for unknown commands or bad
+   * arguments.
+   */
+  invoke(cmd: NativeCommand, args: Record<string, unknown>): Promise<unknown>;
   /** Calls `callback` once for every download the page offered, when it was saved or refused. */
   onDownload?(callback: (notice: DownloadNotice) => void): Unsubscribe;
 }
-
-/** The global name under which the shell installs its interface. */
-export const shellGlobalName = '__RX20__';
 
 declare global {
   interface Window {

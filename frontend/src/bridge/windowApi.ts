@@ -1,17 +1,8 @@
 import { shellInterface } from './environment';
-import type { PhysicalPosition, Unsubscribe } from './shellInterface';
+import type { ShellWindow, Unsubscribe } from './shellInterface';
 
 /** Queries and operations on the program's one window; available only inside the desktop shell. */
-export interface WindowOperations {
-  isMaximized(): Promise<boolean>;
-  isFullscreen(): Promise<boolean>;
-  scaleFactor(): Promise<number>;
-  outerPosition(): Promise<PhysicalPosition>;
-  setPosition(position: PhysicalPosition): Promise<void>;
-  startDragging(): Promise<void>;
-  minimize(): Promise<void>;
-  toggleMaximize(): Promise<void>;
-  close(): Promise<void>;
+export interface WindowOperations extends Omit<ShellWindow, 'unminimize' | 'onResized'> {
   /** Subscribes to the resize notification; resolves with the function that ends the subscription. */
   onResized(callback: () => void): Promise<Unsubscribe>;
 }

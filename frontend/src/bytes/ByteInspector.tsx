@@ -1,6 +1,7 @@
 import { Check, CircleAlert, Copy } from 'lucide-react';
 import { useEffect, useMemo, useState } from 'react';
 import { useLanguage } from '../i18n/language';
+import { writeClipboard } from '../shared/clipboard';
 import { codecFormats, type CodecFormat } from './codec';
 import { readBytes, withFormat, type ByteReading } from './byteReadings';
 
@@ -63,7 +64,7 @@ export function ByteInspector({ data }: ByteInspectorProps) {
   const copy = (format: CodecFormat, text: string) => {
     setCopyError('');
     setCopiedFormat(null);
-    Promise.resolve().then(() => navigator.clipboard.writeText(text)).then(
+    writeClipboard(text).then(
       () => setCopiedFormat(format),
       () => setCopyError('无法访问剪贴板'),
     );

@@ -1,4 +1,5 @@
 // The block codec: strict conversions between block bytes and texts in eight formats.
+import { blockSize } from '../readerModule/cardLayout';
 import { toHex } from '../shared/hex';
 import { decodeStrictly, encodeStrictly, type TextEncodingFormat } from './textEncodings';
 
@@ -21,8 +22,6 @@ export interface PackedBlock {
   payloadLength: number;
   paddingLength: number;
 }
-
-export const blockSize = 16;
 
 const canonicalBase64Shape = /^(?:[A-Za-z0-9+/]{4})*(?:[A-Za-z0-9+/]{2}==|[A-Za-z0-9+/]{3}=)?$/;
 const hexDigits = /^[0-9a-fA-F]*$/;
@@ -171,7 +170,7 @@ export function encodeText(text: string, format: CodecFormat): number[] {
 /** The text encoded into one block, padded with zero bytes. */
 export function packBlock(text: string, format: CodecFormat): PackedBlock {
   const payload = encodeText(text, format);
-  if (payload.length > blockSize) fail(`编码后为 ${payload.length} 字节，超过单块 16 字节，请缩短内容`);
+  if (payload.length > blockSize) fail(`编码后为 ${payload.length} 字节，超过单块 ${blockSize} 字节，请缩短内容`);
   const paddingLength = blockSize - payload.length;
   return { bytes: [...payload, ...new Array<number>(paddingLength).fill(0)], payloadLength: payload.length, paddingLength };
 }

@@ -1,6 +1,6 @@
 /** Text handling of an integer input that keeps what the user typed apart from its number. */
 
-export function isBlank(text: string): boolean {
+function isBlank(text: string): boolean {
   return text.trim() === '';
 }
 

@@ -1,11 +1,11 @@
 import { Cable, ChevronDown, ChevronUp, Plug, Unplug } from 'lucide-react';
-import type { Config, ConnectionInfo } from '../bridge/records';
+import type { ConnectionInfo } from '../bridge/records';
 import { Button } from '../components/Button';
 import { Field } from '../components/Field';
 import { IconButton } from '../components/IconButton';
 import { NumberField } from '../components/NumberField';
 import { useLanguage } from '../i18n/language';
-import { Operation, type BusyLabel } from '../shell/operations';
+import { Operation, type BusyLabel } from '../appState/operations';
 import { summaryLine } from './connectForm';
 import { SerialPicker } from './SerialPicker';
 import { useConnectionSlice } from './useConnection';
@@ -17,10 +17,9 @@ export interface ConnectionStripProps {
 
 export function ConnectionStrip({ connection, busyLabel }: ConnectionStripProps) {
   const { t } = useLanguage();
-  const { form, setForm, expanded, setExpanded, toggleConnection, listPorts } = useConnectionSlice();
+  const { form, updateForm: update, expanded, toggleExpanded, toggleConnection, listPorts } = useConnectionSlice();
   const { connected } = connection;
   const locked = connected || busyLabel !== '';
-  const update = (fields: Partial<Config>) => setForm((current) => ({ ...current, ...fields }));
   const connectLabel = connected ? Operation.disconnect : Operation.connect;
   const classes = ['connection-strip', connected && 'is-connected', expanded && 'expanded'].filter(Boolean).join(' ');
 
@@ -33,7 +32,7 @@ export function ConnectionStrip({ connection, busyLabel }: ConnectionStripProps)
             <small>{summaryLine(connection.address)}</small>
           </div>
           <IconButton label={expanded ? '收起连接参数' : '展开连接参数'} aria-expanded={expanded}
-            onClick={() => setExpanded((value) => !value)}>
+            onClick={toggleExpanded}>
             {expanded ? <ChevronUp size={16} aria-hidden="true" /> : <ChevronDown size={16} aria-hidden="true" />}
           </IconButton>
         </div>

@@ -1,20 +1,17 @@
 import { Check, ChevronDown, RefreshCw } from 'lucide-react';
-import { useCallback, useEffect, useId, useRef, useState, type KeyboardEvent } from 'react';
+import { useEffect, useId, useRef, useState, type KeyboardEvent } from 'react';
 import type { PortInfo } from '../bridge/records';
 import { IconButton } from '../components/IconButton';
 import { useLanguage } from '../i18n/language';
-import { errorMessage } from '../shared/errors';
 import { useDelayedFlag } from '../shared/useDelayedFlag';
-import { useMounted } from '../shared/useMounted';
-import { distinctSortedPorts, isNavigationKey, nextActiveOption, portOptions, type PortEntry } from './ports';
-
-export const portScanIntervalMs = 3000;
+import { isNavigationKey, nextActiveOption, portOptions } from './ports';
+import { usePortScan } from './usePortScan';
 
 /**
  * How long a scan runs before the picker shows it. A scan usually ends within a frame; showing each
  * one would redraw the window twice every 3 s for a change nobody can see.
  */
-export const scanShownAfterMs = 300;
+const scanShownAfterMs = 300;
 
 export interface SerialPickerProps {
   listPorts: () => Promise<PortInfo[]>;
@@ -23,47 +20,7 @@ export interface SerialPickerProps {
   disabled: boolean;
 }
 
-/** Keeps the serial ports fresh while enabled: a scan at once, every 3 s and on window focus. */
-function usePortScan(listPorts: () => Promise<PortInfo[]>, enabled: boolean) {
-  const [ports, setPorts] = useState<PortEntry[]>([]);
-  const [scanning, setScanning] = useState(false);
-  const [scanError, setScanError] = useState('');
-  const inFlight = useRef(false);
-  const mounted = useMounted();
-
-  const scan = useCallback(async () => {
-    if (inFlight.current) return;
-    inFlight.current = true;
-    setScanning(true);
-    try {
-      const listed = await listPorts();
-      if (!mounted.current) return;
-      setPorts(distinctSortedPorts(listed));
-      setScanError('');
-    } catch (failure) {
-      if (mounted.current) setScanError(errorMessage(failure));
-    } finally {
-      inFlight.current = false;
-      if (mounted.current) setScanning(false);
-    }
-  }, [listPorts, mounted]);
-
-  useEffect(() => {
-    if (!enabled) return undefined;
-    // eslint-disable-next-line react-hooks/set-state-in-effect -- the first scan starts with the effect and shows its progress at once
-    void scan();
-    const timer = setInterval(() => void scan(), portScanIntervalMs);
-    const onFocus = () => void scan();
-    window.addEventListener('focus', onFocus);
-    return () => {
-      clearInterval(timer);
-      window.removeEventListener('focus', onFocus);
-    };
-  }, [enabled, scan]);
-
-  return { ports, scanning, scanError, scan };
-}
-
+/** The serial-port combobox of the connect form, with manual entry and the scan's refresh button. */
 export function SerialPicker({ listPorts, value, onChange, disabled }: SerialPickerProps) {
   const { t } = useLanguage();
   const { ports, scanning, scanError, scan } = usePortScan(listPorts, !disabled);

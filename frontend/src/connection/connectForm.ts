@@ -1,4 +1,5 @@
 import type { Config, ConnectionInfo, Snapshot } from '../bridge/records';
+import { hexByte } from '../shared/hex';
 import { requireInteger } from '../shared/integers';
 
 /** The settings of the next connect before any input: serial inside the desktop shell, simulation elsewhere. */
@@ -23,7 +24,7 @@ export function checkConnectionForm(form: Config): void {
 
 /** The fixed second line of the connection summary. */
 export function summaryLine(address: number): string {
-  return `115200 · ID ${address.toString(16).toUpperCase().padStart(2, '0')}`;
+  return `115200 · ID ${hexByte(address)}`;
 }
 
 /** The connection badge of the page heading. */

@@ -12,8 +12,8 @@ export interface PortOption {
   kind: string;
 }
 
-export const emptyChoiceLabel = '请选择串口';
-export const manualEntryKind = '未检测到 / 手动指定';
+const emptyChoiceLabel = '请选择串口';
+const manualEntryKind = '未检测到 / 手动指定';
 
 const portCollator = new Intl.Collator(undefined, { numeric: true });
 

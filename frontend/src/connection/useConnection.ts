@@ -1,11 +1,11 @@
 /** The connection strip's shell-held state: the form of the next connect, the strip's fold and the connect itself. */
-import { useCallback, useMemo, useState, type Dispatch, type SetStateAction } from 'react';
+import { useCallback, useMemo, useState } from 'react';
 import type { Config, ConnectionInfo, PortInfo, Snapshot } from '../bridge/records';
 import { useLatest } from '../shared/useLatest';
-import { Operation } from '../shell/operations';
-import type { RunOperation } from '../shell/operationRunner';
-import { createSlice } from '../shell/slice';
-import type { ShowToast } from '../shell/useToast';
+import { Operation } from '../appState/operations';
+import type { RunOperation } from '../appState/operationRunner';
+import { createSlice } from '../appState/slice';
+import type { ShowToast } from '../appState/useToast';
 import { checkConnectionForm, initialConnectionForm } from './connectForm';
 
 export interface ConnectionAccess {
@@ -20,9 +20,10 @@ export interface ConnectionAccess {
 
 export interface ConnectionView {
   form: Config;
-  setForm: Dispatch<SetStateAction<Config>>;
+  updateForm: (fields: Partial<Config>) => void;
+  /** Whether the connected strip shows the form. */
   expanded: boolean;
-  setExpanded: Dispatch<SetStateAction<boolean>>;
+  toggleExpanded: () => void;
   /** Connects with the form, or disconnects while connected. */
   toggleConnection: () => void;
   listPorts: () => Promise<PortInfo[]>;
@@ -51,11 +52,13 @@ export function useConnection(snapshot: Snapshot, inDesktopShell: boolean, acces
     });
   }, [latest]);
 
-  const takeStoredAddress = useCallback((address: number) => setForm((current) => ({ ...current, address })), []);
+  const updateForm = useCallback((fields: Partial<Config>) => setForm((current) => ({ ...current, ...fields })), []);
+  const toggleExpanded = useCallback(() => setExpanded((value) => !value), []);
+  const takeStoredAddress = useCallback((address: number) => updateForm({ address }), [updateForm]);
   const { listPorts } = access;
   const view = useMemo<ConnectionView>(
-    () => ({ form, setForm, expanded, setExpanded, toggleConnection, listPorts }),
-    [form, expanded, toggleConnection, listPorts],
+    () => ({ form, updateForm, expanded, toggleExpanded, toggleConnection, listPorts }),
+    [form, updateForm, expanded, toggleExpanded, toggleConnection, listPorts],
   );
   return { view, takeStoredAddress };
 }

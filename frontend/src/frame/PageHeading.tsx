@@ -2,7 +2,7 @@ import { ShieldCheck } from 'lucide-react';
 import type { Snapshot } from '../bridge/records';
 import { configurationStatus, connectionBadgeText } from '../connection/connectForm';
 import { useLanguage } from '../i18n/language';
-import { pageLabel, pageNumber, type PageId } from '../shell/pages';
+import { pageLabel, pageNumber, type PageId } from '../appState/pages';
 
 /** The page's eyebrow, title and connection badge. */
 export function PageHeading({ page, tidewhelk, snapshot }: { page: PageId; tidewhelk: boolean; snapshot: Snapshot }) {

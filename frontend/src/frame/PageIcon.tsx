@@ -1,5 +1,5 @@
 import { Key, LayoutGrid, Palette, ScanLine, SlidersHorizontal, Speaker, SquareTerminal } from 'lucide-react';
-import type { PageIcon as PageIconName } from '../shell/pages';
+import type { PageIcon as PageIconName } from '../appState/pages';
 
 const icons = {
   speaker: Speaker,

@@ -1,15 +1,22 @@
 import type { ReactNode, RefObject } from 'react';
-import { unlockAudio } from '../appearance/sound';
-import { isNightTheme } from '../appearance/preferences';
-import { useAppearanceSlice } from '../appearance/useAppearance';
+import type { WindowOperations } from '../bridge/windowApi';
 import { ConnectionStrip } from '../connection/ConnectionStrip';
 import { useLanguage } from '../i18n/language';
 import type { ProductFace } from '../readerModule/productFace';
-import { pageAreaClass, pageLabel, type PageId } from '../shell/pages';
-import { useDeviceView, useShellActions } from '../shell/shellSlices';
+import { pageAreaClass, pageLabel, type PageId } from '../appState/pages';
+import { useDeviceView, useShellActions } from '../appState/shellSlices';
 import { PageHeading, ProtocolStrip } from './PageHeading';
 import { Sidebar } from './Sidebar';
 import { TopBar } from './TopBar';
+
+/** What the frame shows and switches of the appearance. */
+export interface FrameAppearance {
+  muted: boolean;
+  toggleMute: () => void;
+  nightTheme: boolean;
+  toggleDayNight: () => void;
+  unlockAudio: () => void;
+}
 
 export interface ShellFrameProps {
   page: PageId;
@@ -17,6 +24,9 @@ export interface ShellFrameProps {
   drawerOpen: boolean;
   setDrawerOpen: (open: boolean) => void;
   mainRef: RefObject<HTMLElement | null>;
+  appearance: FrameAppearance;
+  /** The window's operations inside the desktop shell, null in a plain browser. */
+  windowOperations: WindowOperations | null;
   /** The page area's content. */
   children: ReactNode;
   /** Drawn above the frame: the toast and the dialogs. */
@@ -24,11 +34,12 @@ export interface ShellFrameProps {
 }
 
 /** The undecorated window's frame around the page: sidebar, top bar, heading and the two strips. */
-export function ShellFrame({ page, banner, drawerOpen, setDrawerOpen, mainRef, children, overlays }: ShellFrameProps) {
+export function ShellFrame(props: ShellFrameProps) {
+  const { page, banner, drawerOpen, setDrawerOpen, mainRef, appearance, windowOperations, children, overlays } = props;
   const { t } = useLanguage();
   const { snapshot, busyLabel, productFace } = useDeviceView();
   const { navigate, showToast } = useShellActions();
-  const { muted, toggleMute, preferences, toggleDayNight } = useAppearanceSlice();
+  const { muted, toggleMute, nightTheme, toggleDayNight, unlockAudio } = appearance;
   const tidewhelk = productFace === 'tidewhelk';
   const shellClasses = banner !== null ? 'app-shell product-changing' : 'app-shell';
   return (
@@ -48,7 +59,8 @@ export function ShellFrame({ page, banner, drawerOpen, setDrawerOpen, mainRef, c
         <TopBar
           pageLabel={pageLabel(page)}
           muted={muted}
-          nightTheme={isNightTheme(preferences.theme)}
+          nightTheme={nightTheme}
+          windowOperations={windowOperations}
           onOpenNavigation={() => setDrawerOpen(true)}
           onToggleMute={toggleMute}
           onToggleDayNight={toggleDayNight}

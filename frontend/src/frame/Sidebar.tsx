@@ -3,7 +3,7 @@ import { useRef } from 'react';
 import { useLanguage } from '../i18n/language';
 import { ProductMark } from '../components/ProductMark';
 import { useMediaQuery } from '../shared/useMediaQuery';
-import { listedPages, type PageId } from '../shell/pages';
+import { listedPages, type PageId } from '../appState/pages';
 import { PageIcon } from './PageIcon';
 import { useDrawerFocus } from './useDrawerFocus';
 

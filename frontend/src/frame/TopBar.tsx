@@ -1,4 +1,5 @@
 import { ChevronRight, Menu, Moon, Sun, Volume2, VolumeX } from 'lucide-react';
+import type { WindowOperations } from '../bridge/windowApi';
 import { IconButton } from '../components/IconButton';
 import { LanguageToggle } from '../i18n/LanguageToggle';
 import { useLanguage } from '../i18n/language';
@@ -12,9 +13,11 @@ export interface TopBarProps {
   onToggleMute: () => void;
   onToggleDayNight: () => void;
   onWindowError: (message: string) => void;
+  windowOperations: WindowOperations | null;
 }
 
-export function TopBar({ pageLabel, muted, nightTheme, onOpenNavigation, onToggleMute, onToggleDayNight, onWindowError }: TopBarProps) {
+export function TopBar(props: TopBarProps) {
+  const { pageLabel, muted, nightTheme, onOpenNavigation, onToggleMute, onToggleDayNight, onWindowError, windowOperations } = props;
   const { t } = useLanguage();
   return (
     <header className="topbar">
@@ -34,7 +37,7 @@ export function TopBar({ pageLabel, muted, nightTheme, onOpenNavigation, onToggl
         <IconButton label={nightTheme ? '切换到日间主题' : '切换到夜间主题'} onClick={onToggleDayNight}>
           {nightTheme ? <Sun size={18} aria-hidden="true" /> : <Moon size={18} aria-hidden="true" />}
         </IconButton>
-        <WindowControls onError={onWindowError} />
+        <WindowControls operations={windowOperations} onError={onWindowError} />
       </div>
     </header>
   );

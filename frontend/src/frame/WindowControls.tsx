@@ -1,25 +1,27 @@
 import { Copy, GripVertical, Minus, Square, X } from 'lucide-react';
 import { useEffect, useRef, useState, type ReactNode } from 'react';
-import { currentWindow, type WindowOperations } from '../bridge/windowApi';
+import type { WindowOperations } from '../bridge/windowApi';
 import { useLanguage } from '../i18n/language';
 import { errorMessage } from '../shared/errors';
 import { useLatest } from '../shared/useLatest';
 
 export interface WindowControlsProps {
+  /** The window's operations inside the desktop shell, null in a plain browser. */
+  operations: WindowOperations | null;
   onError: (message: string) => void;
 }
 
-export function windowFailureText(failure: unknown): string {
+function windowFailureText(failure: unknown): string {
   return `窗口操作失败：${errorMessage(failure)}`;
 }
 
 /** Drag handle and window buttons of the undecorated window; drawn only inside the desktop shell. */
-export function WindowControls({ onError }: WindowControlsProps) {
-  if (currentWindow === null) return null;
-  return <ShellWindowControls operations={currentWindow} onError={onError} />;
+export function WindowControls({ operations, onError }: WindowControlsProps) {
+  if (operations === null) return null;
+  return <ShellWindowControls operations={operations} onError={onError} />;
 }
 
-function ShellWindowControls({ operations, onError }: WindowControlsProps & { operations: WindowOperations }) {
+function ShellWindowControls({ operations, onError }: { operations: WindowOperations; onError: (message: string) => void }) {
   const { t } = useLanguage();
   const [maximized, setMaximized] = useState(false);
   const [running, setRunning] = useState(false);

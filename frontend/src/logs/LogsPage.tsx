@@ -4,8 +4,8 @@ import type { LogEntry } from '../bridge/records';
 import { Section } from '../components/Section';
 import { useLanguage } from '../i18n/language';
 import { filterLogs } from '../logBook/logFilter';
-import { useStableValue } from '../shared/useStableValue';
-import { useDeviceView, useShellActions } from '../shell/shellSlices';
+import { useTakenFrom } from '../shared/useTakenFrom';
+import { useDeviceView, useShellActions } from '../appState/shellSlices';
 import { buildLogExport, logExportScope } from './logExportText';
 import { LogTable } from './LogTable';
 import { LogToolbar } from './LogToolbar';
@@ -33,7 +33,7 @@ export const LogsPage = memo(function LogsPage() {
   const newestLogs = useMemo(() => filteredLogs.slice(-shownEntryLimit).reverse(), [filteredLogs]);
   // Every poll brings fresh copies of the same entries; while their ids stay the same, so does the
   // list, and the table is not drawn again. Entries never change once logged.
-  const shownLogs = useStableValue(newestLogs, sameIds);
+  const [shownLogs] = useTakenFrom(newestLogs, () => newestLogs, sameIds);
 
   const openLogExport = () => {
     const scope = logExportScope(logFilter, logSearch, paused);

@@ -1,5 +1,6 @@
 import type { ConnectionInfo, LogEntry } from '../bridge/records';
 import { logEventName, type LogFilter } from '../logBook/logFilter';
+import { hexByte } from '../shared/hex';
 
 /** One export as the dialog shows and saves it; built once when the dialog opens. */
 export interface LogExport {
@@ -57,10 +58,6 @@ export function logExportScope(filter: LogFilter, search: string, paused: boolea
   return parts.join(' · ');
 }
 
-function twoHexDigits(value: number): string {
-  return value.toString(16).toUpperCase().padStart(2, '0');
-}
-
 function isoTime(milliseconds: number): string {
   return new Date(milliseconds).toISOString();
 }
@@ -68,12 +65,12 @@ function isoTime(milliseconds: number): string {
 function deviceLine(connection: ConnectionInfo): string {
   const kind = connection.simulation ? '模拟设备' : '串口设备';
   const port = connection.port === '' ? '未连接' : escapeLogText(connection.port);
-  return `设备：${kind} · ${port} · ${connection.baudRate} baud · ID ${twoHexDigits(connection.address)}`;
+  return `设备：${kind} · ${port} · ${connection.baudRate} baud · ID ${hexByte(connection.address)}`;
 }
 
 function entryLabel(entry: LogEntry): string {
   const name = logEventName(entry);
-  return entry.command === null ? name : `${twoHexDigits(entry.command)} ${name}`;
+  return entry.command === null ? name : `${hexByte(entry.command)} ${name}`;
 }
 
 function entryLines(entry: LogEntry): string[] {

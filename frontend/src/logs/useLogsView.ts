@@ -1,9 +1,9 @@
 import { useCallback, useMemo, useState } from 'react';
 import type { LogEntry } from '../bridge/records';
 import type { LogFilter } from '../logBook/logFilter';
-import { Operation } from '../shell/operations';
-import type { RunOperation } from '../shell/operationRunner';
-import { createSlice } from '../shell/slice';
+import { Operation } from '../appState/operations';
+import type { RunOperation } from '../appState/operationRunner';
+import { createSlice } from '../appState/slice';
 import type { LogFileAccess } from './logExportFiles';
 import type { LogExport } from './logExportText';
 

@@ -6,10 +6,11 @@ import { Button } from '../components/Button';
 import { IconButton } from '../components/IconButton';
 import { useLanguage } from '../i18n/language';
 import { formatTime } from '../shared/time';
-import { isManufacturerBlock, isSectorTrailer, sectorOf, writeAreaBytes } from './memoryState';
-import { Operation, type BusyLabel } from '../shell/operations';
+import { isManufacturerBlock, isSectorTrailer, sectorOf } from '../readerModule/cardLayout';
+import { writeAreaBytes } from './memoryState';
+import { Operation, type BusyLabel } from '../appState/operations';
 import { useMemorySlice } from './useMemoryWorkspace';
-import { twoDigits } from './blockText';
+import { twoDigits } from '../shared/twoDigits';
 import { HexEditor } from './HexEditor';
 
 function blockTag(block: number): { text: string; warning: boolean } {

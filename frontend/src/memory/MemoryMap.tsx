@@ -1,8 +1,8 @@
 import { ChevronDown, Layers, Lock } from 'lucide-react';
 import { useId, useRef, useState } from 'react';
 import { useLanguage } from '../i18n/language';
-import { blockCount, blocksPerSector, isManufacturerBlock, isSectorTrailer, sectorOf } from './memoryState';
-import { twoDigits } from './blockText';
+import { blockCount, blocksPerSector, isManufacturerBlock, isSectorTrailer, sectorOf } from '../readerModule/cardLayout';
+import { twoDigits } from '../shared/twoDigits';
 
 export interface MemoryMapProps {
   selectedBlock: number;

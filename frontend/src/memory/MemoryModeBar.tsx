@@ -4,7 +4,7 @@ import { Button } from '../components/Button';
 import { IconButton } from '../components/IconButton';
 import { useLanguage } from '../i18n/language';
 import type { MemoryMode } from './memoryState';
-import { Operation, type BusyLabel } from '../shell/operations';
+import { Operation, type BusyLabel } from '../appState/operations';
 import { useMemorySlice } from './useMemoryWorkspace';
 
 const modes: readonly { mode: MemoryMode; label: string }[] = [

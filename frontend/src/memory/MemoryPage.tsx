@@ -2,7 +2,7 @@ import { LoaderCircle, Square } from 'lucide-react';
 import { memo, useMemo } from 'react';
 import { Button } from '../components/Button';
 import { useLanguage } from '../i18n/language';
-import { useDeviceView } from '../shell/shellSlices';
+import { useDeviceView } from '../appState/shellSlices';
 import { BlockSection } from './BlockSection';
 import { MemoryMap } from './MemoryMap';
 import { MemoryModeBar } from './MemoryModeBar';

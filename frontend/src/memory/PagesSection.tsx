@@ -9,8 +9,8 @@ import { NumberField } from '../components/NumberField';
 import { useLanguage } from '../i18n/language';
 import { toHex } from '../shared/hex';
 import type { ConnectionInfo } from '../bridge/records';
-import { Operation, type BusyLabel } from '../shell/operations';
-import { useShellActions } from '../shell/shellSlices';
+import { Operation, type BusyLabel } from '../appState/operations';
+import { useShellActions } from '../appState/shellSlices';
 import { useMemorySlice } from './useMemoryWorkspace';
 
 const pageBytes = 4;

@@ -3,10 +3,10 @@ import { memo } from 'react';
 import { Button } from '../components/Button';
 import { useLanguage } from '../i18n/language';
 import { toHex } from '../shared/hex';
-import { isSectorTrailer, sectorBlocks } from './memoryState';
-import type { BusyLabel } from '../shell/operations';
+import { isSectorTrailer, sectorBlocks } from '../readerModule/cardLayout';
+import type { BusyLabel } from '../appState/operations';
 import { useMemorySlice } from './useMemoryWorkspace';
-import { twoDigits } from './blockText';
+import { twoDigits } from '../shared/twoDigits';
 
 /** The four blocks of the selected block's sector as read, trailers hidden. */
 export const SectorSection = memo(function SectorSection({ connected, busyLabel }: { connected: boolean; busyLabel: BusyLabel }) {

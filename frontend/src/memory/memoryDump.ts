@@ -1,14 +1,15 @@
 /** The memory-dump file "rx20-memory-v1": single blocks of one card, written and read as JSON. */
-import { isSectorTrailer, type BlockReading, type ReadCache } from './memoryState';
+import { blockCount, blockSize, isSectorTrailer } from '../readerModule/cardLayout';
+import type { BlockReading, ReadCache } from './memoryState';
 
-export const memoryDumpFormat = 'rx20-memory-v1';
+const memoryDumpFormat = 'rx20-memory-v1';
 export const memoryDumpMediaType = 'application/json';
 export const maxDumpFileBytes = 128_000;
-const maxDumpEntries = 64;
+const maxDumpEntries = blockCount;
 
-export const dumpTooLargeMessage = '文件超过 128 KB';
-export const notADumpMessage = '不是有效的数据块文件';
-export const noBlockEntryMessage = (block: number) => `文件中没有有效的块 ${block} 数据`;
+const dumpTooLargeMessage = '文件超过 128 KB';
+const notADumpMessage = '不是有效的数据块文件';
+const noBlockEntryMessage = (block: number) => `文件中没有有效的块 ${block} 数据`;
 
 /** The dump text of the read cache: every reading but sector trailers, in ascending block order. */
 export function memoryDumpText(cache: ReadCache): string {
@@ -43,7 +44,7 @@ const isObject = (value: unknown): value is Record<string, unknown> =>
 
 const isBlockData = (value: unknown): value is number[] =>
   Array.isArray(value) &&
-  value.length === 16 &&
+  value.length === blockSize &&
   value.every((byte) => Number.isInteger(byte) && byte >= 0 && byte <= 255);
 
 /**

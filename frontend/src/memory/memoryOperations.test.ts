@@ -4,7 +4,7 @@ import { commandName } from '../readerModule/commands';
 import { errorMessage } from '../shared/errors';
 import { toHex } from '../shared/hex';
 import { autoModeRequest } from '../readerModule/requests';
-import { createOperationRunner } from '../shell/operationRunner';
+import { createOperationRunner } from '../appState/operationRunner';
 import { BrowserSimulator } from '../simulator/browserSimulator';
 import { createMemoryOperations, type MemoryShellAccess } from './memoryOperations';
 import { fileCardData, initialMemoryState, type MemoryState } from './memoryState';

@@ -3,10 +3,11 @@ import type { CommandRequest, CommandResult, FramePreview, Snapshot } from '../b
 import { errorMessage } from '../shared/errors';
 import { toHex } from '../shared/hex';
 import { requireInteger } from '../shared/integers';
+import { isSectorTrailer, sectorOf } from '../readerModule/cardLayout';
 import { readBlockRequest } from '../readerModule/requests';
-import { Operation } from '../shell/operations';
-import type { RunOperation } from '../shell/operationRunner';
-import type { AskConfirmation } from '../shell/useConfirmation';
+import { Operation } from '../appState/operations';
+import type { RunOperation } from '../appState/operationRunner';
+import type { AskConfirmation } from '../appState/useConfirmation';
 import {
   checkDumpFileSize,
   dumpFileText,
@@ -21,11 +22,9 @@ import {
   batchBlocks,
   buildWriteRequest,
   fillZero,
-  isSectorTrailer,
   loadImported,
   loadReadBlock,
   padCells,
-  sectorOf,
   selectBlock,
   setComposerDirty,
   storeReading,

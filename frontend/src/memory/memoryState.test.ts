@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { cardRecord } from '../bridge/fixtures/cardRecord';
-import type { CardRecord, Snapshot } from '../bridge/records';
+import type { CardRecord } from '../bridge/records';
 import {
   afterWrite,
   applyDraft,
@@ -17,7 +17,7 @@ import {
   selectBlock,
   setComposerDirty,
   storeReading,
-  takeSnapshotCard,
+  takeLatestBlock,
   typeCell,
   type MemoryState,
 } from './memoryState';
@@ -149,8 +149,7 @@ describe('filing card data of a command answer', () => {
   });
 });
 
-describe('snapshot intake', () => {
-  const snapshotWith = (lastCard: CardRecord | null) => ({ connection: { connected: true }, lastCard }) as Snapshot;
+describe('taking the newest block', () => {
   const batching = { ...initialMemoryState, batchProgress: { current: 2, total: 64 } };
   const pages = { ...initialMemoryState, memoryMode: 'pages' as const };
   const seen = { ...initialMemoryState, lastSeenCardTime: 1000 };
@@ -166,7 +165,7 @@ describe('snapshot intake', () => {
     ['a card number without data', initialMemoryState, card({ data: null, block: null }), 'none'],
     ['no card', initialMemoryState, null, 'none'],
   ])('takes %s: %s', (_, state, lastCard, where) => {
-    const next = takeSnapshotCard(state, snapshotWith(lastCard));
+    const next = takeLatestBlock(state, lastCard);
     if (where === 'none') return expect(next).toBe(state);
     expect(next.lastSeenCardTime).toBe(lastCard!.timestamp);
     expect(next.readCache.size).toBe(where === 'cache' ? 1 : 0);
@@ -189,8 +188,8 @@ describe('a reading that the editor did not ask for', () => {
     expect(stored.readCache.get(block)?.data).toEqual(bytesOf(0x66));
   });
 
-  it('reaches the editor from a snapshot as from a batch read', () => {
-    const snapshot = { connection: { connected: true }, lastCard: card({ block: 5, data: bytesOf(0x66) }) } as Snapshot;
-    expect(takeSnapshotCard(onBlock5, snapshot)).toMatchObject({ writeArea: cells('66'), editorRevision: 8, previewHex: '' });
+  it('reaches the editor as the newest block as from a batch read', () => {
+    const newest = card({ block: 5, data: bytesOf(0x66) });
+    expect(takeLatestBlock(onBlock5, newest)).toMatchObject({ writeArea: cells('66'), editorRevision: 8, previewHex: '' });
   });
 });

@@ -1,8 +1,8 @@
 /** The memory page's working state, held by the shell so it outlives page changes, and its transitions. */
-import type { CardRecord, CommandRequest, Snapshot } from '../bridge/records';
-import { Command } from '../readerModule/commands';
+import type { CardRecord, CommandRequest } from '../bridge/records';
+import { blockCount, blockSize, isUltralight, lastBlock, sectorBlocks } from '../readerModule/cardLayout';
+import { writeBlockRequest } from '../readerModule/requests';
 import { parseHexBytes, toHex } from '../shared/hex';
-import { isSectorTrailer, lastBlock } from '../readerModule/cardLayout';
 
 export interface BlockReading {
   block: number;
@@ -42,15 +42,12 @@ export interface MemoryState {
   lastSeenCardTime: number;
 }
 
-export const blockCount = lastBlock + 1;
-export const blockSize = 16;
-export const blocksPerSector = 4;
-export const composerApplyMessage = '请先应用编码内容到写入区，再预览或写入';
+const composerApplyMessage = '请先应用编码内容到写入区，再预览或写入';
 
-export const zeroWriteArea = (): string[] => Array.from({ length: blockSize }, () => '00');
+const zeroWriteArea = (): string[] => Array.from({ length: blockSize }, () => '00');
 
 /** The write-area cells of a block's bytes. */
-export const cellsOf = (bytes: readonly number[]): string[] => bytes.map((byte) => toHex([byte]));
+const cellsOf = (bytes: readonly number[]): string[] => bytes.map((byte) => toHex([byte]));
 
 export const initialMemoryState: MemoryState = Object.freeze({
   selectedBlock: 1,
@@ -67,16 +64,6 @@ export const initialMemoryState: MemoryState = Object.freeze({
   batchProgress: null,
   lastSeenCardTime: 0,
 });
-
-export const sectorOf = (block: number): number => Math.floor(block / blocksPerSector);
-export const isManufacturerBlock = (block: number): boolean => block === 0;
-export { isSectorTrailer };
-
-/** The four blocks of a block's sector, in ascending order. */
-export function sectorBlocks(block: number): number[] {
-  const first = sectorOf(block) * blocksPerSector;
-  return Array.from({ length: blocksPerSector }, (_, index) => first + index);
-}
 
 /** The blocks a batch read visits: the whole card, or the selected block's sector. */
 export function batchBlocks(wholeCard: boolean, selectedBlock: number): number[] {
@@ -97,8 +84,8 @@ export function putReading(cache: ReadCache, reading: BlockReading): ReadCache {
 }
 
 /** Ultralight cards and blocks above 63 are pages, not blocks of the 64-block map. */
-export function isPageReading(card: Pick<CardRecord, 'cardType' | 'block'>): boolean {
-  return card.cardType === 'Ultralight' || (card.block ?? 0) > lastBlock;
+function isPageReading(card: Pick<CardRecord, 'cardType' | 'block'>): boolean {
+  return isUltralight(card) || (card.block ?? 0) > lastBlock;
 }
 
 function withPageReading(state: MemoryState, card: CardRecord & { data: number[]; block: number }): MemoryState {
@@ -123,16 +110,15 @@ export function fileCardData(state: MemoryState, card: CardRecord | null): Memor
 }
 
 /**
- * Takes a new last card with block data from a snapshot (automatic block reports included),
- * except while a batch read runs, which files its own readings. Only a card newer than the last
- * one seen is new: a snapshot taken before the last read must not bring back an older card.
+ * Takes the shell's newest block (automatic block reports included), except while a batch read
+ * runs, which files its own readings. Each block is taken once: a block no newer than the last one
+ * taken is not taken again.
  */
-export function takeSnapshotCard(state: MemoryState, snapshot: Snapshot): MemoryState {
-  const card = snapshot.lastCard;
+export function takeLatestBlock(state: MemoryState, card: CardRecord | null): MemoryState {
   if (state.batchProgress !== null || card === null || card.timestamp <= state.lastSeenCardTime) return state;
   if (!carriesBlockData(card)) return state;
   const seen = { ...state, lastSeenCardTime: card.timestamp };
-  const toPages = card.cardType === 'Ultralight' || state.memoryMode === 'pages' || card.block > lastBlock;
+  const toPages = isUltralight(card) || state.memoryMode === 'pages' || card.block > lastBlock;
   return toPages ? withPageReading(seen, card) : storeReading(seen, readingOf(card));
 }
 
@@ -164,7 +150,7 @@ export function selectBlock(state: MemoryState, block: number): MemoryState {
 
 /** After a successful single read: the bytes go to the editor; an Ultralight card switches to page mode. */
 export function loadReadBlock(state: MemoryState, card: CardRecord & { data: number[] }): MemoryState {
-  if (card.cardType === 'Ultralight') return { ...state, memoryMode: 'pages' };
+  if (isUltralight(card)) return { ...state, memoryMode: 'pages' };
   return replaceWriteArea(state, card.data);
 }
 
@@ -220,7 +206,5 @@ export function memoryStateAfterConnect(state: MemoryState): MemoryState {
 /** The 0x12 request that writes the write area to the selected block. */
 export function buildWriteRequest(state: MemoryState): CommandRequest {
   if (state.composerDirty) throw new Error(composerApplyMessage);
-  const bytes = parseHexBytes(state.writeArea.join(' '), blockSize);
-  const block = state.selectedBlock;
-  return { command: Command.writeBlock, parameters: [block, ...bytes], confirmedWrite: isSectorTrailer(block) };
+  return writeBlockRequest(state.selectedBlock, parseHexBytes(state.writeArea.join(' '), blockSize));
 }

@@ -1,14 +1,14 @@
 /** The memory page's shell-held working state: its store, its operations, its snapshot intake and its reset on connect. */
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import type { CardRecord, Snapshot } from '../bridge/records';
-import { createSlice } from '../shell/slice';
+import { createSlice } from '../appState/slice';
 import { useLatest } from '../shared/useLatest';
 import { createMemoryOperations, type MemoryOperations, type MemoryShellAccess } from './memoryOperations';
 import {
   fileCardData,
   initialMemoryState,
   memoryStateAfterConnect,
-  takeSnapshotCard,
+  takeLatestBlock,
   type MemoryState,
 } from './memoryState';
 
@@ -25,7 +25,8 @@ export interface MemoryWorkingState {
   resetAfterConnect: () => void;
 }
 
-export function useMemoryStore(snapshot: Snapshot): MemoryWorkingState {
+/** The store of the working state; the snapshot is read by the operations, the shell's newest block is filed. */
+export function useMemoryStore(snapshot: Snapshot, latestBlock: CardRecord | null): MemoryWorkingState {
   const [state, setState] = useState<MemoryState>(initialMemoryState);
   const stateRef = useRef(state);
   const snapshotRef = useLatest(snapshot);
@@ -43,8 +44,8 @@ export function useMemoryStore(snapshot: Snapshot): MemoryWorkingState {
 
   const batchRunning = state.batchProgress !== null;
   useEffect(() => {
-    update((current) => takeSnapshotCard(current, snapshot));
-  }, [snapshot, state.memoryMode, batchRunning, update]);
+    update((current) => takeLatestBlock(current, latestBlock));
+  }, [latestBlock, state.memoryMode, batchRunning, update]);
 
   useEffect(() => {
     if (!snapshot.connection.connected) batchStop.current = true;

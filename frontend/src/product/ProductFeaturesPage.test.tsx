@@ -2,7 +2,7 @@ import { renderToStaticMarkup } from 'react-dom/server';
 import { describe, expect, it } from 'vitest';
 import type { DeviceConfiguration, Snapshot } from '../bridge/records';
 import { emptySnapshot } from '../bridge/emptySnapshot';
-import { withSlices } from '../shell/fixtures/withSlices';
+import { withSlices } from '../appState/fixtures/withSlices';
 import { ProductFeaturesPage } from './ProductFeaturesPage';
 
 const olderFirmware: DeviceConfiguration = {

@@ -13,17 +13,16 @@ import {
   motorDirectionRequest,
   readSettingsRequest,
   startupTimingRequest,
-  voiceMode,
   voiceModeRequest,
 } from '../readerModule/requests';
-import { Operation, type OperationLabel } from '../shell/operations';
-import { useDeviceView, useShellActions } from '../shell/shellSlices';
+import { isVoiceEncoding, voiceMode } from '../readerModule/voice';
+import { Operation, type OperationLabel } from '../appState/operations';
+import { useDeviceView, useShellActions } from '../appState/shellSlices';
 import {
   directionAvailable,
   directionEditFrom,
   dutyEditFrom,
   dutyValid,
-  isVoiceEncoding,
   timingEditsFrom,
   timingValid,
   voiceEditsFrom,
@@ -31,7 +30,7 @@ import {
   voiceSettingsValid,
 } from './productRules';
 import { ProductGuide } from './ProductGuide';
-import { useTakenFrom } from './useTakenFrom';
+import { useTakenFrom } from '../shared/useTakenFrom';
 
 const directionNames = ['正转', '反转'] as const;
 

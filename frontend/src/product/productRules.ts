@@ -1,21 +1,10 @@
 /** What the product page may send: the voice module's encodings and the rules that enable its save buttons. */
 import type { DeviceConfiguration } from '../bridge/records';
+import { isVoiceEncoding } from '../readerModule/voice';
+import { isIntegerIn } from '../shared/integers';
 
-/** Text encodings of the voice module by byte value; 2 and values above 5 are not offered. */
-export const voiceEncodings: ReadonlyArray<{ value: number; name: string }> = Object.freeze([
-  { value: 0, name: 'GB2312' },
-  { value: 1, name: 'GBK' },
-  { value: 3, name: 'UTF-16LE' },
-  { value: 4, name: 'UTF-16BE' },
-  { value: 5, name: 'UTF-8' },
-]);
-
-const isIntegerIn = (value: number, minimum: number, maximum: number) =>
-  Number.isInteger(value) && value >= minimum && value <= maximum;
-
-export function isVoiceEncoding(value: number): boolean {
-  return voiceEncodings.some((encoding) => encoding.value === value);
-}
+/** The encodings that the voice settings offer: all of the voice module's. */
+export { voiceEncodings } from '../readerModule/voice';
 
 export function voiceSettingsValid(block: number, encoding: number): boolean {
   return isIntegerIn(block, 0, 255) && isVoiceEncoding(encoding);

@@ -17,7 +17,7 @@ export const Command = Object.freeze({
 });
 
 /** The module commands' names, by code. */
-export const commandNames: ReadonlyMap<number, string> = new Map([
+const commandNames: ReadonlyMap<number, string> = new Map([
   [Command.readCardId, '读取卡号'],
   [Command.readBlock, '读取数据块'],
   [Command.writeBlock, '写入数据块'],
@@ -31,6 +31,11 @@ export const commandNames: ReadonlyMap<number, string> = new Map([
   [Command.setInitialDuty, '设置初始占空比'],
   [Command.setMotorDirection, '设置电机上电方向'],
 ]);
+
+/** An answer carries its request's code with bit 7 set. */
+const answerBit = 0x80;
+
+export const answerCode = (command: number): number => command | answerBit;
 
 /** A command's name, looked up with bit 7 cleared so answer codes name their request. */
 export function commandName(code: number): string | undefined {

@@ -1,14 +1,17 @@
 /** The requests of the module commands that the pages send. */
 import type { CommandRequest, DeviceConfiguration } from '../bridge/records';
 import { confirmationSuffix } from './confirmation';
+import { littleEndian } from './byteOrder';
 import { Command } from './commands';
+import { isSectorTrailer } from './cardLayout';
+import { voiceMode } from './voice';
 import { parseHexBytes } from '../shared/hex';
 import { requireInteger } from '../shared/integers';
 
 const defaultInitialValue = [0x00, 0x00, 0x00, 0x01];
 
 /** The block used when the mode is not 2 or none is given: the stored one, else the snapshot's, else 1. */
-export function defaultAutoBlock(configuration: DeviceConfiguration | null, snapshotBlock: number | null): number {
+function defaultAutoBlock(configuration: DeviceConfiguration | null, snapshotBlock: number | null): number {
   return configuration?.autoBlock ?? snapshotBlock ?? 1;
 }
 
@@ -25,16 +28,16 @@ export function autoModeRequest(
   return automaticModeRequest(mode, target, configuration?.autoInitialValue ?? defaultInitialValue);
 }
 
-/** 0x2E: the mode, the mode plus 10, the block, the four initial-value bytes and the confirmation suffix. */
+/** The check byte that follows the automatic mode: the mode plus 0x0A. */
+export const modeCheckByte = (mode: number): number => mode + 0x0a;
+
+/** 0x2E: the mode, its check byte, the block, the four initial-value bytes and the confirmation suffix. */
 function automaticModeRequest(mode: number, block: number, initialValue: readonly number[]): CommandRequest {
   return {
     command: Command.setAutoMode,
-    parameters: [mode, mode + 0x0a, block, ...initialValue, ...confirmationSuffix.setAutoMode],
+    parameters: [mode, modeCheckByte(mode), block, ...initialValue, ...confirmationSuffix.setAutoMode],
   };
 }
-
-/** Automatic mode 3: the card data is spoken by the voice module. */
-export const voiceMode = 3;
 
 /**
  * Voice playback of card data: bytes 0 and 1 of the initial value carry the text encoding and the
@@ -68,11 +71,9 @@ export function readSettingsRequest(): CommandRequest {
   return { command: Command.readSettings, parameters: [] };
 }
 
-const littleEndian16 = (value: number) => [value & 0xff, (value >> 8) & 0xff];
-
 /** 0x32: the ramp time, then the start-up delay, each as an unsigned 16-bit number, low byte first. */
 export function startupTimingRequest(rampMs: number, delayMs: number): CommandRequest {
-  return { command: Command.setStartupTiming, parameters: [...littleEndian16(rampMs), ...littleEndian16(delayMs)] };
+  return { command: Command.setStartupTiming, parameters: [...littleEndian(rampMs, 2), ...littleEndian(delayMs, 2)] };
 }
 
 export function initialDutyRequest(percent: number): CommandRequest {
@@ -90,7 +91,7 @@ export function gainRequest(level: number): CommandRequest {
 export function resetTimeRequest(milliseconds: number): CommandRequest {
   requireInteger(milliseconds, 0, 3000, '防重读时长');
   if (milliseconds > 0 && milliseconds < 100) throw new Error('防重读时长必须为 0 或 100–3000 ms');
-  return { command: Command.setRepeatDelay, parameters: [milliseconds & 0xff, milliseconds >> 8] };
+  return { command: Command.setRepeatDelay, parameters: littleEndian(milliseconds, 2) };
 }
 
 export function readCardIdRequest(): CommandRequest {
@@ -99,4 +100,9 @@ export function readCardIdRequest(): CommandRequest {
 
 export function readBlockRequest(block: number): CommandRequest {
   return { command: Command.readBlock, parameters: [block] };
+}
+
+/** 0x12: the block, then its bytes; a sector trailer's write is sent as confirmed. */
+export function writeBlockRequest(block: number, bytes: readonly number[]): CommandRequest {
+  return { command: Command.writeBlock, parameters: [block, ...bytes], confirmedWrite: isSectorTrailer(block) };
 }

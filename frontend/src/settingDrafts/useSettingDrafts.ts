@@ -1,11 +1,12 @@
 /** The module settings being edited, held by the shell and shared by the workbench and the device page. */
-import { useCallback, useEffect, useMemo, useState } from 'react';
+import { useCallback, useMemo, useState } from 'react';
 import type { CommandRequest, CommandResult, Snapshot } from '../bridge/records';
 import { gainRequest, resetTimeRequest } from '../readerModule/requests';
 import { useLatest } from '../shared/useLatest';
-import { Operation } from '../shell/operations';
-import type { RunOperation } from '../shell/operationRunner';
-import { createSlice } from '../shell/slice';
+import { useTakeOnChange } from '../shared/useTakenFrom';
+import { Operation } from '../appState/operations';
+import type { RunOperation } from '../appState/operationRunner';
+import { createSlice } from '../appState/slice';
 import { initialSettingDrafts, modeDraftOf, type SettingDrafts } from './settingDrafts';
 
 export interface SettingDraftsAccess {
@@ -25,15 +26,18 @@ export interface SettingDraftsView {
   applyResetTime: () => void;
 }
 
+const sameItems = (taken: readonly unknown[], next: readonly unknown[]) =>
+  taken.every((item, index) => Object.is(item, next[index]));
+
 /**
  * Runs `take` with a stored field whenever that field or the connected flag changes, so that a
  * connect takes every draft again from the stored configuration. `alsoOn` adds fields whose change
  * takes this one again.
  */
 function useStoredField<T>(stored: T | undefined, connected: boolean, take: (value: T) => void, alsoOn?: unknown) {
-  useEffect(() => {
-    if (stored !== undefined) take(stored);
-  }, [stored, connected, alsoOn, take]);
+  useTakeOnChange([stored, connected, alsoOn] as const, ([value]) => {
+    if (value !== undefined) take(value);
+  }, sameItems);
 }
 
 export function useSettingDrafts(snapshot: Snapshot, access: SettingDraftsAccess): SettingDraftsView {

@@ -1,7 +1,7 @@
 import { Check, RadioTower, RefreshCw, Settings, Timer, Zap } from 'lucide-react';
 import { memo, type ReactNode } from 'react';
 import { Button } from '../components/Button';
-import { GainSlider } from '../components/GainSlider';
+import { GainSlider } from '../settingDrafts/GainSlider';
 import { Field } from '../components/Field';
 import { NumberField } from '../components/NumberField';
 import { Section } from '../components/Section';
@@ -10,11 +10,12 @@ import { errorMessage } from '../shared/errors';
 import { gainDecibels } from '../readerModule/moduleSettings';
 import { toHex } from '../shared/hex';
 import { requireInteger } from '../shared/integers';
+import { twoDigits } from '../shared/twoDigits';
 import { addressRequest, readSettingsRequest } from '../readerModule/requests';
 import { useConnectionSlice } from '../connection/useConnection';
 import { useSettingDraftsSlice, type SettingDraftsView } from '../settingDrafts/useSettingDrafts';
-import { Operation, type BusyLabel } from '../shell/operations';
-import { useDeviceView, useShellActions, type DeviceView, type ShellActions } from '../shell/shellSlices';
+import { Operation, type BusyLabel } from '../appState/operations';
+import { useDeviceView, useShellActions, type DeviceView, type ShellActions } from '../appState/shellSlices';
 import { autoModeDetails, autoModeTag, notSynced, resetText, savedValues } from './savedConfiguration';
 import { autoModeNames, otherModeText } from '../readerModule/moduleSettings';
 
@@ -135,11 +136,11 @@ function AutomaticPanel({ device, actions, settings, busy, connected }: PanelPro
       <div className="auto-form">
         <Field label="自动模式">
           <select className="select" value={modeDraft === -1 ? '' : String(modeDraft)} disabled={busy}
-            title={modeDraft === -1 ? t(otherModeText(autoMode, productFace)) : t(`${String(modeDraft).padStart(2, '0')} · ${autoModeNames[modeDraft] ?? ''}`)}
+            title={modeDraft === -1 ? t(otherModeText(autoMode, productFace)) : t(`${twoDigits(modeDraft)} · ${autoModeNames[modeDraft] ?? ''}`)}
             onChange={(event) => updateDrafts({ modeDraft: Number(event.target.value) })}>
             {modeDraft === -1 && <option value="" disabled>{t(otherModeText(autoMode, productFace))}</option>}
             {autoModeNames.map((name, mode) => (
-              <option key={name} value={mode}>{t(`${String(mode).padStart(2, '0')} · ${name}`)}</option>
+              <option key={name} value={mode}>{t(`${twoDigits(mode)} · ${name}`)}</option>
             ))}
           </select>
         </Field>
@@ -193,14 +194,14 @@ function RadioPanel({ device, settings, busy, connected }: PanelProps) {
 
 function SessionPanel({ connected }: PanelProps) {
   const { t } = useLanguage();
-  const { form, setForm } = useConnectionSlice();
+  const { form, updateForm } = useConnectionSlice();
   return (
     <Section title="会话选项" icon={<Timer size={18} aria-hidden="true" />} className="tool-panel session-panel">
       <SettingRow title="响应超时" description={t('连接前设置，当前连接中不可更改。')}>
         <Field label="毫秒">
           <NumberField min={100} max={15000} value={form.timeoutMs} disabled={connected}
             aria-label={t('响应超时')}
-            onChange={(timeoutMs) => setForm((current) => ({ ...current, timeoutMs }))} />
+            onChange={(timeoutMs) => updateForm({ timeoutMs })} />
         </Field>
       </SettingRow>
     </Section>

@@ -6,9 +6,9 @@ import { useLanguage } from '../i18n/language';
 import { errorMessage } from '../shared/errors';
 import { toHex } from '../shared/hex';
 import { keyBytes, keyLength, loadKeysRequest } from '../readerModule/requests';
-import { Operation } from '../shell/operations';
-import { useDeviceView, useShellActions } from '../shell/shellSlices';
-import { clearedKeyInputs, effectiveKeyB, useKeyInputsSlice, type KeyInputs } from './useKeyInputs';
+import { Operation } from '../appState/operations';
+import { useDeviceView, useShellActions } from '../appState/shellSlices';
+import { effectiveKeyB, useKeyInputsSlice } from './useKeyInputs';
 
 const defaultKeyPlaceholder = '3A 7C 19 E4 52 B8';
 const maskedKey = '•'.repeat(2 * keyLength);
@@ -18,10 +18,9 @@ const secretInput = { autoComplete: 'off', spellCheck: false, autoCorrect: 'off'
 
 function KeyEditor() {
   const { t } = useLanguage();
-  const { keyInputs, setKeyInputs } = useKeyInputsSlice();
+  const { keyInputs, updateKeyInputs: update, clearKeyInputs } = useKeyInputsSlice();
   const { snapshot, busyLabel } = useDeviceView();
   const { showToast, askConfirmation, runOperation, executeCommand } = useShellActions();
-  const update = (fields: Partial<KeyInputs>) => setKeyInputs((current) => ({ ...current, ...fields }));
   const inputType = keyInputs.visible ? 'text' : 'password';
   const busy = busyLabel !== '';
 
@@ -40,7 +39,7 @@ function KeyEditor() {
       description: '新密钥会保存到模块，断电后仍然有效。此操作不直接修改卡片上的密钥。',
       onConfirm: () => void runOperation(Operation.loadKeys, async () => {
         const result = await executeCommand(loadKeysRequest(keyA, keyB));
-        if (result.status === 0) setKeyInputs(clearedKeyInputs);
+        if (result.status === 0) clearKeyInputs();
       }),
       details: `Key A：${keyLength} 字节\nKey B：${keyLength} 字节`,
       danger: true,

@@ -1,5 +1,5 @@
-import { useCallback, useMemo, useState, type Dispatch, type SetStateAction } from 'react';
-import { createSlice } from '../shell/slice';
+import { useCallback, useMemo, useState } from 'react';
+import { createSlice } from '../appState/slice';
 
 /** The key inputs of the keys page, held by the shell so that they survive page changes and a connect can empty them. */
 export interface KeyInputs {
@@ -25,14 +25,15 @@ export function effectiveKeyB(inputs: KeyInputs): string {
 
 export interface KeyInputsView {
   keyInputs: KeyInputs;
-  setKeyInputs: Dispatch<SetStateAction<KeyInputs>>;
+  updateKeyInputs: (fields: Partial<KeyInputs>) => void;
   clearKeyInputs: () => void;
 }
 
 export function useKeyInputs(): KeyInputsView {
   const [keyInputs, setKeyInputs] = useState<KeyInputs>(initialKeyInputs);
+  const updateKeyInputs = useCallback((fields: Partial<KeyInputs>) => setKeyInputs((current) => ({ ...current, ...fields })), []);
   const clearKeyInputs = useCallback(() => setKeyInputs(clearedKeyInputs), []);
-  return useMemo(() => ({ keyInputs, setKeyInputs, clearKeyInputs }), [keyInputs, clearKeyInputs]);
+  return useMemo(() => ({ keyInputs, updateKeyInputs, clearKeyInputs }), [keyInputs, updateKeyInputs, clearKeyInputs]);
 }
 
 export const [useKeyInputsSlice, provideKeyInputs] = createSlice<KeyInputsView>('key inputs');

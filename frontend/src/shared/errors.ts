@@ -1,4 +1,4 @@
-export const genericFailureMessage = '操作失败，请检查连接后重试';
+const genericFailureMessage = '操作失败，请检查连接后重试';
 
 /** The one text shown for a failure of any kind; a command error's code is never shown. */
 export function errorMessage(failure: unknown): string {

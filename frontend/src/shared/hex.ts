@@ -1,6 +1,11 @@
+/** A byte as an upper-case two-digit hexadecimal pair. */
+export function hexByte(byte: number): string {
+  return byte.toString(16).toUpperCase().padStart(2, '0');
+}
+
 /** Bytes as upper-case two-digit hexadecimal pairs joined by single spaces. */
 export function toHex(bytes: ArrayLike<number>): string {
-  return Array.from(bytes, (byte) => byte.toString(16).toUpperCase().padStart(2, '0')).join(' ');
+  return Array.from(bytes, hexByte).join(' ');
 }
 
 /**

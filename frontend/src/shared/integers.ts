@@ -1,6 +1,11 @@
+/** Whether the value is an integer within [minimum, maximum]. */
+export function isIntegerIn(value: unknown, minimum: number, maximum: number): value is number {
+  return Number.isInteger(value) && (value as number) >= minimum && (value as number) <= maximum;
+}
+
 /** Returns the value when it is an integer within [minimum, maximum]; otherwise fails with the user text. */
 export function requireInteger(value: number, minimum: number, maximum: number, name: string): number {
-  if (!Number.isInteger(value) || value < minimum || value > maximum) {
+  if (!isIntegerIn(value, minimum, maximum)) {
     throw new Error(`${name}必须为 ${minimum}–${maximum} 的整数`);
   }
   return value;

@@ -9,10 +9,13 @@ import type {
   LogLevel,
   Snapshot,
 } from '../bridge/records';
-import { Command, commandName } from '../readerModule/commands';
+import { answerCode, Command, commandName } from '../readerModule/commands';
 import { emptySnapshot } from '../bridge/emptySnapshot';
-import { carriesSecrets, isSectorTrailer, lastBlock } from '../readerModule/cardLayout';
-import { readU16 } from './littleEndian';
+import { blockSize, carriesSecrets, isSectorTrailer, lastBlock } from '../readerModule/cardLayout';
+import { cardReportMessage } from '../readerModule/reports';
+import { voiceMode } from '../readerModule/voice';
+import { isIntegerIn } from '../shared/integers';
+import { readU16 } from '../readerModule/byteOrder';
 import { buildFrame } from './frame';
 import {
   firstSimulatedUid,
@@ -32,8 +35,6 @@ const queueLimit = 9;
 const sendDelayMs = 90;
 const cardPollMs = 20;
 const defaultCardWaitMs = 1000;
-const answerBit = 0x80;
-const voiceMode = 3;
 const successMessage = '操作成功';
 const noCardMessage = '无卡，请将卡片放入感应区';
 
@@ -47,10 +48,6 @@ function sleep(milliseconds: number): Promise<void> {
 
 function freshSnapshot(): Snapshot {
   return structuredClone(emptySnapshot) as Snapshot;
-}
-
-function isIntegerIn(value: unknown, minimum: number, maximum: number): value is number {
-  return Number.isInteger(value) && (value as number) >= minimum && (value as number) <= maximum;
 }
 
 interface Answer {
@@ -289,11 +286,11 @@ export class BrowserSimulator {
     if (!this.stillConnected(generation)) fail('连接已关闭，已发送操作的结果未确认');
     if (isCardRead) await this.waitForCard(request, generation);
 
-    const answerCode = command | answerBit;
+    const replyCode = answerCode(command);
     if (command === Command.writeBlock && !this.snapshot.simulationCardPresent) {
       const payload = [0xff, 0, 0, 0, 0, 0, 0];
       this.snapshot.stats.rx += 1;
-      this.pushLog('rx', answerCode, buildFrame(this.connection.address, answerCode, payload).hex, noCardMessage, 'warning');
+      this.pushLog('rx', replyCode, buildFrame(this.connection.address, replyCode, payload).hex, noCardMessage, 'warning');
       return { command, status: 0xff, data: payload, message: noCardMessage, card: null };
     }
 
@@ -304,8 +301,8 @@ export class BrowserSimulator {
       command === Command.readSettings || (command === Command.readBlock && isSectorTrailer(parameters[0] ?? 0));
     const answerHex = hidden
       ? '[密钥配置或控制块内容已隐藏]'
-      : buildFrame(answer.address, answerCode, answer.payload).hex;
-    this.pushLog('rx', answerCode, answerHex, successMessage, 'success');
+      : buildFrame(answer.address, replyCode, answer.payload).hex;
+    this.pushLog('rx', replyCode, answerHex, successMessage, 'success');
 
     if (command >= Command.loadKeys) this.serveModuleSettings();
     return { command, status: 0, data: answer.payload, message: successMessage, card: answer.card };
@@ -338,7 +335,7 @@ export class BrowserSimulator {
         return answer([...cardHeader, ...data], simCardRecord(uid, now, first, [...data]));
       }
       case Command.writeBlock:
-        this.memoryOf(uid)[first] = parameters.slice(1, 17);
+        this.memoryOf(uid)[first] = parameters.slice(1, 1 + blockSize);
         return answer(cardHeader, simCardRecord(uid, now, first));
       case Command.loadKeys:
         module.keyA = parameters.slice(0, 6);
@@ -394,12 +391,12 @@ export class BrowserSimulator {
     this.lastReportedUid = uid;
     this.lastReportTime = now;
     this.snapshot.stats.rx += 1;
-    const reportCode = block === null ? Command.readCardId | answerBit : Command.readBlock | answerBit;
+    const reportCode = answerCode(block === null ? Command.readCardId : Command.readBlock);
     const hex =
       block !== null && isSectorTrailer(block)
         ? '[自动块上报可能含密钥，帧已隐藏]'
         : buildFrame(this.connection.address, reportCode, [0, 0x04, 0x00, ...uidBytes(uid), ...(data ?? [])]).hex;
-    this.pushLog('rx', reportCode, hex, '自动上报', 'success');
+    this.pushLog('rx', reportCode, hex, cardReportMessage, 'success');
   }
 }
 

@@ -1,6 +1,7 @@
 import type { CardRecord, DeviceConfiguration } from '../bridge/records';
 import { toHex } from '../shared/hex';
-import { isSectorTrailer } from '../readerModule/cardLayout';
+import { littleEndian } from '../readerModule/byteOrder';
+import { blockCount, blockSize, isSectorTrailer } from '../readerModule/cardLayout';
 
 export const firstSimulatedUid = 'E045AFAB';
 export const secondSimulatedUid = 'AABBCCDD';
@@ -8,8 +9,6 @@ export const simulatedPort = 'SIMULATOR';
 
 const defaultKey = [0x3a, 0x7c, 0x19, 0xe4, 0x52, 0xb8];
 const transportAccessBytes = [0xed, 0x66, 0x36, 0x16];
-const blockCount = 64;
-const blockSize = 16;
 
 /** The simulated module's settings at connect, for the connection's address. */
 export function simDefaultConfiguration(address: number): DeviceConfiguration {
@@ -29,10 +28,6 @@ export function simDefaultConfiguration(address: number): DeviceConfiguration {
     initialDutyPercent: 60,
     motorDirection: 0,
   };
-}
-
-function littleEndian(value: number, width: number): number[] {
-  return Array.from({ length: width }, (_, index) => Math.floor(value / 2 ** (8 * index)) & 0xff);
 }
 
 /** The 34-byte settings answer (status first) of the read-all-settings command. */

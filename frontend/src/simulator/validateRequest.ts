@@ -1,13 +1,13 @@
 import type { CommandRequest } from '../bridge/records';
 import { confirmationSuffix } from '../readerModule/confirmation';
 import { Command } from '../readerModule/commands';
-import { toHex } from '../shared/hex';
+import { readU16 } from '../readerModule/byteOrder';
 import { isSectorTrailer, lastBlock } from '../readerModule/cardLayout';
 import { parameterCounts } from '../readerModule/commands';
-import { readU16 } from './littleEndian';
-
-const voiceMode = 3;
-const voiceEncodings: ReadonlySet<number> = new Set([0, 1, 3, 4, 5]);
+import { modeCheckByte } from '../readerModule/requests';
+import { isVoiceEncoding, voiceMode } from '../readerModule/voice';
+import { toHex } from '../shared/hex';
+import { isIntegerIn } from '../shared/integers';
 
 const suffixes: ReadonlyMap<number, readonly number[]> = new Map([
   [Command.loadKeys, confirmationSuffix.loadKeys],
@@ -20,7 +20,7 @@ function fail(message: string): never {
 }
 
 function isByte(value: unknown): value is number {
-  return Number.isInteger(value) && (value as number) >= 0 && (value as number) <= 0xff;
+  return isIntegerIn(value, 0, 0xff);
 }
 
 function checkBlockWrite(parameters: readonly number[], confirmedWrite: boolean): void {
@@ -39,8 +39,8 @@ function checkSuffix(command: number, parameters: readonly number[]): void {
 
 function checkAutoMode(parameters: readonly number[]): void {
   const [mode = 0, check, , encoding = 0, wait = 0] = parameters;
-  if (mode > voiceMode || check !== mode + 0x0a) fail('自动方式仅支持 0、1、2、3，模式校验字节必须为模式 + 0A');
-  if (mode === voiceMode && (!voiceEncodings.has(encoding) || wait > 1)) fail('语音编码或等待参数无效');
+  if (mode > voiceMode || check !== modeCheckByte(mode)) fail('自动方式仅支持 0、1、2、3，模式校验字节必须为模式 + 0A');
+  if (mode === voiceMode && (!isVoiceEncoding(encoding) || wait > 1)) fail('语音编码或等待参数无效');
 }
 
 function checkValues(command: number, parameters: readonly number[]): void {

@@ -5,7 +5,7 @@ import { ByteInspector } from '../bytes/ByteInspector';
 import { EmptyState } from '../components/EmptyState';
 import { useLanguage } from '../i18n/language';
 import { formatClock } from '../shared/time';
-import { hidesBlockContent } from './workbenchView';
+import { hidesBlockContent } from './blockHiding';
 
 const noBytes: readonly number[] = Object.freeze([]);
 

@@ -5,7 +5,7 @@ import { Button } from '../components/Button';
 import { IconButton } from '../components/IconButton';
 import { useLanguage } from '../i18n/language';
 import { formatClock } from '../shared/time';
-import { Operation, type BusyLabel } from '../shell/operations';
+import { Operation, type BusyLabel } from '../appState/operations';
 
 export interface ReaderPanelProps {
   card: CardRecord | null;

@@ -8,8 +8,8 @@ import { useLanguage } from '../i18n/language';
 import { filterLogs, logEventName, type LogFilter } from '../logBook/logFilter';
 import { formatClock } from '../shared/time';
 import { useFocusWithEntry } from '../shared/useFocusWithEntry';
-import { useStableValue } from '../shared/useStableValue';
-import { focusedEntry, sameLogBook, visibleRows } from './workbenchView';
+import { useTakenFrom } from '../shared/useTakenFrom';
+import { focusedEntry, sameLogBook, visibleRows } from './trafficRows';
 
 export interface TrafficStreamProps {
   logs: readonly LogEntry[];
@@ -79,7 +79,7 @@ export const TrafficStream = memo(function TrafficStream({ logs, stats, connecte
   const [selected, setSelected] = useState<LogEntry | null>(null);
 
   // The polled log book, kept as the same list while its entries stay the same.
-  const liveLogs = useStableValue(logs, sameLogBook);
+  const [liveLogs] = useTakenFrom(logs, () => logs, sameLogBook);
   const source = pausedCopy ?? liveLogs;
   const rows = useMemo(() => visibleRows(filterLogs(source, filter, search, language)), [source, filter, search, language]);
   const focused = focusedEntry(selected, rows);

@@ -2,14 +2,14 @@ import { Check } from 'lucide-react';
 import { memo } from 'react';
 import type { DeviceConfiguration } from '../bridge/records';
 import { Button } from '../components/Button';
-import { GainSlider } from '../components/GainSlider';
+import { GainSlider } from '../settingDrafts/GainSlider';
 import { NumberField } from '../components/NumberField';
 import { useLanguage } from '../i18n/language';
 import { autoModeNames, gainDecibels } from '../readerModule/moduleSettings';
 import type { SettingDrafts } from '../settingDrafts/settingDrafts';
 import type { SettingDraftsView } from '../settingDrafts/useSettingDrafts';
-import { Operation, type BusyLabel } from '../shell/operations';
-import { savedModeName, unlistedModeName } from './workbenchView';
+import { Operation, type BusyLabel } from '../appState/operations';
+import { savedModeName, unlistedModeName } from './modeNames';
 
 export interface WorkbenchControlsProps {
   configuration: DeviceConfiguration | null;

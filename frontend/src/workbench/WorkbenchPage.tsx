@@ -1,8 +1,8 @@
 import { memo, useCallback } from 'react';
 import { readCardIdRequest } from '../readerModule/requests';
 import { useSettingDraftsSlice } from '../settingDrafts/useSettingDrafts';
-import { Operation } from '../shell/operations';
-import { useDeviceView, useShellActions } from '../shell/shellSlices';
+import { Operation } from '../appState/operations';
+import { useDeviceView, useShellActions } from '../appState/shellSlices';
 import { BlockDecoder } from './BlockDecoder';
 import { ReaderPanel } from './ReaderPanel';
 import { TrafficStream } from './TrafficStream';

@@ -1,7 +1,7 @@
 import { memo } from 'react';
 import type { CommandResult } from '../bridge/records';
 import { useLanguage } from '../i18n/language';
-import type { BusyLabel } from '../shell/operations';
+import type { BusyLabel } from '../appState/operations';
 
 export interface WorkbenchStatusProps {
   busyLabel: BusyLabel;

@@ -1,3 +1,5 @@
+import { twoDigits } from '../shared/twoDigits';
+
 /** The shell's pages in their fixed order; the order also numbers the page headings. */
 export type PageId = 'product' | 'overview' | 'memory' | 'keys' | 'device' | 'logs' | 'appearance';
 
@@ -9,7 +11,7 @@ export interface PageInfo {
   icon: PageIcon;
 }
 
-export const pageList: readonly PageInfo[] = Object.freeze([
+const pageList: readonly PageInfo[] = Object.freeze([
   { id: 'product', label: '墨角蝉扩展', icon: 'speaker' },
   { id: 'overview', label: '读卡工作台', icon: 'scan' },
   { id: 'memory', label: '数据块', icon: 'grid' },
@@ -25,7 +27,7 @@ export function listedPages(tidewhelk: boolean): PageInfo[] {
 
 /** The page's one-based place in the full list, as two digits. */
 export function pageNumber(id: PageId): string {
-  return String(pageList.findIndex((page) => page.id === id) + 1).padStart(2, '0');
+  return twoDigits(pageList.findIndex((page) => page.id === id) + 1);
 }
 
 export function pageLabel(id: PageId): string {

@@ -1,16 +1,5 @@
 import type { LogEntry } from '../bridge/records';
-
-const reportCommands = new Set([0x90, 0x91]);
-
-function isAutomaticReport(entry: LogEntry): boolean {
-  return (
-    entry.direction === 'rx' &&
-    entry.level === 'success' &&
-    entry.command !== null &&
-    reportCommands.has(entry.command) &&
-    (entry.message === '自动上报' || entry.message.startsWith('主动上报 · '))
-  );
-}
+import { isAutomaticReport } from '../readerModule/reports';
 
 /**
  * Tells whether a log holds automatic reports newer than the last log it was given. The first

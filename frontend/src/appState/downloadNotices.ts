@@ -1,5 +1,4 @@
-import { onDownloadNotice } from '../bridge/downloads';
-import type { DownloadNotice, Unsubscribe } from '../bridge/shellInterface';
+import type { DownloadNotice } from '../bridge/shellInterface';
 
 /** The toast for a download notice of the desktop shell. */
 export function downloadNoticeToast(notice: DownloadNotice): { message: string; error: boolean } {
@@ -14,12 +13,4 @@ export function downloadNoticeToast(notice: DownloadNotice): { message: string; 
     case 'write':
       return { message: `文件未能保存：写入失败（${notice.reason}）。`, error: true };
   }
-}
-
-/** Shows each download notice of the desktop shell as a toast, until the returned function is called. */
-export function showDownloadNotices(showToast: (message: string, error: boolean) => void): Unsubscribe {
-  return onDownloadNotice((notice) => {
-    const { message, error } = downloadNoticeToast(notice);
-    showToast(message, error);
-  });
 }

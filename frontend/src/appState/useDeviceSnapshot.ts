@@ -1,7 +1,8 @@
-import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { useCallback, useEffect, useMemo, useState } from 'react';
 import { emptySnapshot } from '../bridge/emptySnapshot';
 import type { Snapshot } from '../bridge/records';
 import { useLatest } from '../shared/useLatest';
+import { useMounted } from '../shared/useMounted';
 import { createSnapshotIntake } from './snapshotIntake';
 import { startSnapshotPolling } from './snapshotPolling';
 
@@ -19,7 +20,7 @@ export function useDeviceSnapshot(source: SnapshotSource) {
   const [snapshot, setSnapshot] = useState<Snapshot>(emptySnapshot);
   const shown = useLatest(snapshot);
   const latestSource = useLatest(source);
-  const mounted = useRef(true);
+  const mounted = useMounted();
 
   const [takeSnapshot] = useState(() =>
     createSnapshotIntake({
@@ -35,7 +36,7 @@ export function useDeviceSnapshot(source: SnapshotSource) {
     (next: Snapshot) => {
       if (mounted.current) takeSnapshot(next);
     },
-    [takeSnapshot],
+    [mounted, takeSnapshot],
   );
   const refreshSnapshot = useCallback(
     async () => acceptSnapshot(await latestSource.current.fetchSnapshot()),
@@ -43,16 +44,12 @@ export function useDeviceSnapshot(source: SnapshotSource) {
   );
 
   useEffect(() => {
-    mounted.current = true;
     const stop = startSnapshotPolling({
       fetchSnapshot: () => latestSource.current.fetchSnapshot(),
       onSnapshot: acceptSnapshot,
       onFailure: (reason) => latestSource.current.onFailure(reason),
     });
-    return () => {
-      mounted.current = false;
-      stop();
-    };
+    return stop;
   }, [acceptSnapshot, latestSource]);
 
   return useMemo(() => ({ snapshot, shown, refreshSnapshot }), [snapshot, shown, refreshSnapshot]);

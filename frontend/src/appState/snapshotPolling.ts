@@ -1,6 +1,6 @@
 import type { Snapshot } from '../bridge/records';
 
-export const snapshotIntervalMs = 450;
+const snapshotIntervalMs = 450;
 
 export interface SnapshotPollingHooks {
   fetchSnapshot(): Promise<Snapshot>;
