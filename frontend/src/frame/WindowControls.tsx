@@ -4,6 +4,7 @@ import type { WindowOperations } from '../bridge/windowApi';
 import { useLanguage } from '../i18n/language';
 import { errorMessage } from '../shared/errors';
 import { useLatest } from '../shared/useLatest';
+import { useMounted } from '../shared/useMounted';
 
 export interface WindowControlsProps {
   /** The window's operations inside the desktop shell, null in a plain browser. */
@@ -26,11 +27,10 @@ function ShellWindowControls({ operations, onError }: { operations: WindowOperat
   const [maximized, setMaximized] = useState(false);
   const [running, setRunning] = useState(false);
   const runningRef = useRef(false);
-  const mounted = useRef(true);
+  const mounted = useMounted();
   const onErrorRef = useLatest(onError);
 
   useEffect(() => {
-    mounted.current = true;
     const report = (failure: unknown) => {
       if (mounted.current) onErrorRef.current(windowFailureText(failure));
     };
@@ -49,10 +49,9 @@ function ShellWindowControls({ operations, onError }: { operations: WindowOperat
     }, report);
     return () => {
       active = false;
-      mounted.current = false;
       unsubscribe?.();
     };
-  }, [operations, onErrorRef]);
+  }, [operations, onErrorRef, mounted]);
 
   const act = async (operation: () => Promise<void>, rereadMaximized = false) => {
     if (runningRef.current) return;
