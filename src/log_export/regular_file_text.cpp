@@ -50,6 +50,7 @@ Descriptor open_retrying(const char* path, int flags) {
     return Descriptor(fd);
 }
 
+// A file system that cannot be told counts as the kernel's too.
 bool made_by_kernel(int fd) {
     struct statfs file_system {};
     return ::fstatfs(fd, &file_system) != 0 ||
@@ -58,7 +59,7 @@ bool made_by_kernel(int fd) {
 
 // The file that `located` (an O_PATH descriptor) names, opened for reading; invalid unless it is
 // that same regular file. Opening through /proc/self/fd reaches that file, never what the path
-// names by now; opening without blocking keeps a FIFO from waiting for a writer all the same.
+// names by now; the open does not block and takes no controlling terminal all the same.
 Descriptor reopen_regular(const Descriptor& located, KernelFiles kernel_files) {
     struct stat found {};
     if (::fstat(located.get(), &found) != 0 || !S_ISREG(found.st_mode) ||
