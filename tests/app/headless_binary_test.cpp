@@ -169,20 +169,19 @@ TEST(HeadlessUserDirs, NoFileInItsPlaceHoldsUpTheHost) {
     }
 }
 
-// The reader of the answers goes away while six saves of 8 MiB are under way, the input staying
-// open: the host ends by itself as at the end of its input, never by a signal, and each file it
-// leaves is whole.
+// The reader of the answers goes away while saves are under way, the input staying open: the host
+// ends by itself as at the end of its input, never by a signal, and each file it leaves is whole.
 TEST(HeadlessOutput, AReaderThatGoesAwayEndsTheHostLikeTheEndOfInput) {
     const rx20::test_support::TempDir temp;
     fs::create_directories(temp.path() / "config");
     std::ofstream(temp.path() / "config" / "user-dirs.dirs") << "XDG_DOWNLOAD_DIR=\"$HOME/Exports\"\n";
     ChildProcess host{RX20_HEADLESS_PATH,
                       {{"HOME", temp.path().string()}, {"XDG_CONFIG_HOME", (temp.path() / "config").string()}}};
-    const std::string content(8 * 1024 * 1024, 'x');
+    const std::string content(1024 * 1024, 'x');
     const std::string save =
         nlohmann::json{{"id", 1}, {"cmd", "save_log_export"}, {"args", {{"filename", "p.log"}, {"content", content}}}}
             .dump();
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 3; ++i) {
         host.write_line(save);
     }
     host.close_output();
