@@ -12,7 +12,8 @@
 namespace rx20::shell {
 
 // Whether GLib can read `path` as its user-dirs.dirs without blocking or reading on without end:
-// what is there now was read whole, without blocking, within the limit, and is no kernel file.
+// nothing or a folder is there now, or a regular file that was read whole here, without blocking
+// and within the limit, and that is no file of the kernel's.
 bool glib_can_read_user_dirs(const std::filesystem::path& path);
 
 // True once GLib holds its copy of the special folders; has GLib load it first when that is safe now.
