@@ -18,7 +18,8 @@ namespace {
 
 using OrderedJson = nlohmann::ordered_json;
 
-// Writes whole answer lines from any thread and counts the calls not yet answered.
+// Writes whole answer lines from any thread, counts the calls not yet answered, and remembers
+// when an answer could not be written.
 class AnswerWriter {
 public:
     explicit AnswerWriter(std::ostream& out) : out_(out) {}
@@ -32,10 +33,16 @@ public:
         std::lock_guard lock(mutex_);
         out_ << R"({"id":)" << id << (ok ? R"(,"ok":true,"value":)" : R"(,"ok":false,"error":)") << json << "}\n";
         out_.flush();
+        lost_ = lost_ || !out_;
         --running_;
         if (running_ == 0) {
             idle_.notify_all();
         }
+    }
+
+    bool output_lost() {
+        std::lock_guard lock(mutex_);
+        return lost_;
     }
 
     void wait_until_idle() {
@@ -48,6 +55,7 @@ private:
     std::mutex mutex_;
     std::condition_variable idle_;
     int running_ = 0;
+    bool lost_ = false;
 };
 
 void answer_bad_line(AnswerWriter& writer, const std::string& id, std::string_view text) {
@@ -126,7 +134,12 @@ void serve_line(app::Framework& framework, AnswerWriter& writer, std::string_vie
 int run_headless(app::Framework& framework, std::istream& in, std::ostream& out) {
     AnswerWriter writer(out);
     std::string line;
-    for (auto read = read_line(in, line); read != LineRead::end; read = read_line(in, line)) {
+    // Answers that can no longer be written end the serving as the end of input does.
+    while (!writer.output_lost()) {
+        const LineRead read = read_line(in, line);
+        if (read == LineRead::end) {
+            break;
+        }
         if (read == LineRead::too_long) {
             answer_bad_line(writer, "null", refusal_text(app::CallTextFault::too_large));
         } else {

@@ -11,8 +11,9 @@
 
 namespace rx20::headless {
 
-// Serves calls until the end of `in`, waits for the calls still running, then disconnects the
-// service as the program does at exit. Returns the process exit code, 0.
+// Serves calls until the end of `in`, or until an answer could not be written to `out` (no line
+// read after that is served), waits for the calls still running, then disconnects the service as
+// the program does at exit. Returns the process exit code, 0.
 int run_headless(app::Framework& framework, std::istream& in, std::ostream& out);
 
 }  // namespace rx20::headless

@@ -72,6 +72,9 @@ std::optional<fs::path> user_dir_from_line(std::string_view line, std::string_vi
         return std::nullopt;
     }
     std::string value = shell_unescaped(line.substr(1, closing - 1));
+    if (value.find('\0') != std::string::npos) {
+        return std::nullopt;  // the system would cut the path at it and reach another folder
+    }
     fs::path folder;
     if (value.starts_with("$HOME") && (value.size() == 5 || value[5] == '/')) {
         folder = home / value.substr(std::min<std::size_t>(value.size(), 6));

@@ -21,7 +21,8 @@ inline constexpr std::size_t user_dirs_limit = 64 * 1024;
 std::optional<std::filesystem::path> download_directory();
 
 // The folder that one line of user-dirs.dirs sets for `key` (`XDG_DOWNLOAD_DIR="$HOME/Downloads"`
-// or an absolute path in quotes, shell-escaped), or nullopt when the line sets nothing for it.
+// or an absolute path in quotes, shell-escaped), or nullopt when the line sets nothing usable for it
+// (a value holding a NUL byte sets nothing).
 std::optional<std::filesystem::path> user_dir_from_line(std::string_view line, std::string_view key,
                                                         const std::filesystem::path& home);
 

@@ -1,32 +1,43 @@
 #include "shell/glib_user_dirs.hpp"
 
+#include <chrono>
 #include <system_error>
 
 #include <glib.h>
 
 #include "log_export/download_directory.hpp"
+#include "log_export/regular_file_text.hpp"
+#include "shell/interruptible_call.hpp"
 
 namespace rx20::shell {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// GLib's load of a small file on the disk takes far less; a wait this long is on something else.
+constexpr std::chrono::milliseconds glib_load_patience{100};
+
+}  // namespace
+
 bool glib_can_read_user_dirs(const fs::path& path) {
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
-    if (error) {
-        return true;  // missing or out of reach: GLib's open fails the same way, at once
+    if (error || fs::is_directory(status)) {
+        return true;  // missing, out of reach or a folder: GLib's open or read fails the same way, at once
     }
-    if (fs::is_regular_file(status)) {
-        const auto size = fs::file_size(path, error);
-        return !error && size <= log_export::user_dirs_limit;
-    }
-    return fs::is_directory(status);
+    // GLib reads a file whose size is given as 0 to its end, as the kernel's own files are: only a
+    // file that was read whole here, within the limit and from a file system that stores it, will do.
+    return log_export::read_regular_file(path, log_export::user_dirs_limit, log_export::KernelFiles::refuse)
+        .has_value();
 }
 
 bool load_glib_user_dirs() {
     static bool loaded = false;  // only the main loop's thread asks
     if (!loaded && glib_can_read_user_dirs(fs::path(g_get_user_config_dir()) / "user-dirs.dirs")) {
-        g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
+        // GLib opens the file again by its name, so a FIFO or a terminal swapped in meanwhile is
+        // what it opens: its wait is broken off, and GLib then keeps no special folders at all.
+        run_interruptible([] { g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD); }, glib_load_patience);
         loaded = true;
     }
     return loaded;

@@ -104,7 +104,9 @@ gboolean WebView::on_run_file_chooser(WebKitWebView*, WebKitFileChooserRequest* 
     if (load_glib_user_dirs()) {
         return FALSE;  // WebKit shows the chooser
     }
-    g_printerr("The file chooser stays shut: user-dirs.dirs in the configuration folder is not a regular file.\n");
+    g_printerr(
+        "The file chooser stays shut: user-dirs.dirs in the configuration folder is not a small regular file on "
+        "a disk.\n");
     webkit_file_chooser_request_cancel(request);
     return TRUE;
 }

@@ -169,6 +169,34 @@ TEST(HeadlessUserDirs, NoFileInItsPlaceHoldsUpTheHost) {
     }
 }
 
+// The reader of the answers goes away while saves are under way, the input staying open: the host
+// ends by itself as at the end of its input, never by a signal, and each file it leaves is whole.
+TEST(HeadlessOutput, AReaderThatGoesAwayEndsTheHostLikeTheEndOfInput) {
+    const rx20::test_support::TempDir temp;
+    fs::create_directories(temp.path() / "config");
+    std::ofstream(temp.path() / "config" / "user-dirs.dirs") << "XDG_DOWNLOAD_DIR=\"$HOME/Exports\"\n";
+    ChildProcess host{RX20_HEADLESS_PATH,
+                      {{"HOME", temp.path().string()}, {"XDG_CONFIG_HOME", (temp.path() / "config").string()}}};
+    const std::string content(1024 * 1024, 'x');
+    const std::string save =
+        nlohmann::json{{"id", 1}, {"cmd", "save_log_export"}, {"args", {{"filename", "p.log"}, {"content", content}}}}
+            .dump();
+    for (int i = 0; i < 3; ++i) {
+        host.write_line(save);
+    }
+    host.close_output();
+    const std::optional<int> exit_code = host.wait_within(std::chrono::seconds(60));
+    if (!exit_code) {
+        host.kill();
+        FAIL() << "the host kept waiting for input nobody would see answered";
+    }
+    EXPECT_EQ(*exit_code, 0) << "-1: a signal ended the host";
+    std::error_code none;
+    for (const auto& file : fs::directory_iterator(temp.path() / "Exports", none)) {
+        EXPECT_EQ(fs::file_size(file.path()), content.size()) << file.path();
+    }
+}
+
 // The host started under limits by `launcher` (commands that end by running the host).
 class LimitedHeadless : public ::testing::Test {
 protected:

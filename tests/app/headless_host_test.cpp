@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -85,6 +87,25 @@ TEST(HeadlessHost, EndOfInputWaitsForRunningCallsThenDisconnects) {
     ASSERT_TRUE(snapshot);
     EXPECT_FALSE(snapshot->connection.connected);
     EXPECT_EQ(snapshot->logs.back().message, "连接已关闭");
+}
+
+// Output that takes nothing, as a pipe whose reader has gone.
+class RefusingOutput : public std::streambuf {
+protected:
+    int_type overflow(int_type) override { return traits_type::eof(); }
+    std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+// Once an answer could not be written, no further line is read: the host ends as at the end of
+// its input.
+TEST(HeadlessHost, AnAnswerThatCannotBeWrittenEndsTheServing) {
+    app::test_support::SeamFramework framework;
+    const std::string unread = "{\"id\":2,\"cmd\":\"clear_logs\"}\n{\"id\":3,\"cmd\":\"clear_logs\"}\n";
+    std::istringstream in("{\"id\":1,\"cmd\":\"clear_logs\"}\n" + unread);
+    RefusingOutput refusing;
+    std::ostream out(&refusing);
+    EXPECT_EQ(run_headless(framework, in, out), 0);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), unread);
 }
 
 }  // namespace

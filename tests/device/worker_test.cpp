@@ -120,7 +120,7 @@ TEST_F(SimulatedWorker, StoredSettingsRefuseRequestsBeforeAnythingIsSent) {
             EXPECT_EQ(last.command, c.request.command);
             s.autoMode.reset();
         });
-        ASSERT_TRUE(service.execute(request(command::read_configuration))) << "restores the stored settings";
+        ASSERT_TRUE(answered(service.execute(request(command::read_configuration)))) << "restores the stored settings";
     }
 }
 
@@ -146,7 +146,7 @@ TEST_F(SimulatedWorker, KeyAndTrailerFramesNeverReachTheLogAsBytes) {
     };
     for (const Case& c : {Case{load_keys(keys), true}, Case{write_block(3, 0x11), true},
                           Case{write_block(63, 0x11), true}, Case{write_block(4, 0x5A), false}}) {
-        ASSERT_TRUE(service.execute(c.request));
+        ASSERT_TRUE(answered(service.execute(c.request)));
         const auto tx = with_state(state(), [](DeviceState& s) {
             for (auto it = s.logs.entries().rbegin(); it != s.logs.entries().rend(); ++it) {
                 if (it->direction == "tx") return *it;
@@ -156,8 +156,8 @@ TEST_F(SimulatedWorker, KeyAndTrailerFramesNeverReachTheLogAsBytes) {
         const Bytes frame = frame_bytes(0x00, c.request.command, c.request.parameters);
         EXPECT_EQ(tx.hex, c.hidden ? std::string(hidden_key_frame_marker) : protocol::to_hex(frame));
     }
-    ASSERT_TRUE(service.execute(request(command::read_configuration)));
-    ASSERT_TRUE(service.execute(request(command::read_block, {3})));
+    ASSERT_TRUE(answered(service.execute(request(command::read_configuration))));
+    ASSERT_TRUE(answered(service.execute(request(command::read_block, {3}))));
     for (const LogEntry& entry : log_entries(state())) {
         EXPECT_EQ(entry.hex.find("11 22 33 44 55 66"), std::string::npos) << entry.message;
         EXPECT_EQ(entry.hex.find("3A 7C 19 E4 52 B8"), std::string::npos) << entry.message;
@@ -165,8 +165,13 @@ TEST_F(SimulatedWorker, KeyAndTrailerFramesNeverReachTheLogAsBytes) {
     }
 }
 
+// The module reports nothing meanwhile: the second product starts in voice mode, which never
+// reports, and the card leaves the field before block mode is set. A report that comes in while
+// the worker is held up past the quiet-wait limit, as on a loaded machine, rightly answers "busy";
+// the longest response time-out keeps a slow answer from counting as none.
 TEST_F(SimulatedWorker, SettingCommandsKeepTheStoredSettingsInStepWithTheModule) {
-    connect();
+    connect(15000, 1);
+    with_state(state(), [](DeviceState& s) { s.simulationCardPresent = false; });
     const std::vector<CommandRequest> settings{
         load_keys({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}),
         set_auto_mode(2, 8, 0x05),
@@ -180,10 +185,10 @@ TEST_F(SimulatedWorker, SettingCommandsKeepTheStoredSettingsInStepWithTheModule)
     for (const CommandRequest& setting : settings) {
         SCOPED_TRACE(command_name(setting.command));
         auto answer = service.execute(setting);
-        ASSERT_TRUE(answer) << answer.error().message;
+        ASSERT_TRUE(answered(answer));
         ASSERT_EQ(answer->status, 0);
         const auto stored = with_state(state(), [](DeviceState& s) { return s.configuration; });
-        ASSERT_TRUE(service.execute(request(command::read_configuration)));
+        ASSERT_TRUE(answered(service.execute(request(command::read_configuration))));
         EXPECT_EQ(stored, with_state(state(), [](DeviceState& s) { return s.configuration; }));
     }
     with_state(state(), [](DeviceState& s) {

@@ -14,11 +14,12 @@ namespace rx20::log_export {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 TEST(DownloadDirectory, OneLineOfUserDirs) {
     const fs::path home = "/home/user";
     struct Case {
-        const char* line;
+        std::string line;
         std::optional<fs::path> folder;
     };
     const Case cases[] = {
@@ -34,6 +35,8 @@ TEST(DownloadDirectory, OneLineOfUserDirs) {
         {R"(XDG_DESKTOP_DIR="$HOME/Desktop")", std::nullopt},
         {R"(# XDG_DOWNLOAD_DIR="$HOME/x")", std::nullopt},
         {"", std::nullopt},
+        {"XDG_DOWNLOAD_DIR=\"$HOME/dl\0evil\""s, std::nullopt},
+        {"XDG_DOWNLOAD_DIR=\"/srv/dl\0\""s, std::nullopt},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(user_dir_from_line(c.line, "XDG_DOWNLOAD_DIR", home), c.folder) << c.line;
@@ -82,6 +85,15 @@ TEST_F(DownloadDirectoryLookup, FollowsEveryChangeAtOnce) {
 
     write_user_dirs(config, "XDG_MUSIC_DIR=\"$HOME/Music\"\n");
     EXPECT_EQ(download_directory(), home / "Downloads");
+}
+
+// A setting that holds a NUL byte counts as none: an earlier setting or ~/Downloads holds.
+TEST_F(DownloadDirectoryLookup, SettingWithANulByteIsPassedOver) {
+    const std::string nul_setting = "XDG_DOWNLOAD_DIR=\"$HOME/dl\0evil\"\n"s;
+    write_user_dirs(config, nul_setting);
+    EXPECT_EQ(download_directory(), home / "Downloads");
+    write_user_dirs(config, "XDG_DOWNLOAD_DIR=\"$HOME/Dl\"\n" + nul_setting);
+    EXPECT_EQ(download_directory(), home / "Dl");
 }
 
 TEST_F(DownloadDirectoryLookup, ConfigFolderDefaultsToDotConfig) {

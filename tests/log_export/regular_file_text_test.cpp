@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 
+#include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "log_export/regular_file_text.hpp"
 #include "temp_dir.hpp"
@@ -61,6 +67,50 @@ TEST(RegularFileText, ReadsAFileThatReportsNoSize) {
     const std::optional<std::string> text = read_regular_file("/proc/self/status", 64 * 1024);
     ASSERT_TRUE(text);
     EXPECT_TRUE(text->starts_with("Name:")) << *text;
+}
+
+// A file of the kernel's own file systems is read only when the caller allows it.
+TEST(RegularFileText, KernelFilesAreRefusedOnRequest) {
+    for (const char* kernel_file : {"/proc/self/status", "/sys/devices/system/cpu/online"}) {
+        ASSERT_TRUE(read_regular_file(kernel_file, 64 * 1024)) << kernel_file;
+        EXPECT_FALSE(read_regular_file(kernel_file, 64 * 1024, KernelFiles::refuse)) << kernel_file;
+    }
+    const rx20::test_support::TempDir temp;
+    write_file(temp.path() / "text", "a");
+    EXPECT_EQ(read_regular_file(temp.path() / "text", 16, KernelFiles::refuse), "a");
+}
+
+// Another thread keeps swapping the regular file with a link to a FIFO: whatever each read
+// answers, the FIFO is never opened (a path descriptor does not count as an open).
+TEST(RegularFileText, AFileSwappedInMeanwhileIsNeverOpened) {
+    const rx20::test_support::TempDir temp;
+    const fs::path at = temp.path() / "user-dirs.dirs";
+    const fs::path swapped = temp.path() / "swapped";
+    const fs::path fifo = temp.path() / "fifo";
+    write_file(at, "a");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_symlink(fifo, swapped);
+    const int opens = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(opens, 0);
+    ASSERT_GE(::inotify_add_watch(opens, fifo.c_str(), IN_OPEN), 0);
+
+    std::atomic<bool> done = false;
+    std::thread swapper([&] {
+        while (!done.load()) {
+            ::renameat2(AT_FDCWD, at.c_str(), AT_FDCWD, swapped.c_str(), RENAME_EXCHANGE);
+        }
+    });
+    int unexpected = 0;
+    for (int i = 0; i < 100'000; ++i) {
+        const std::optional<std::string> text = read_regular_file(at, 16);
+        unexpected += text && *text != "a" ? 1 : 0;
+    }
+    done = true;
+    swapper.join();
+    EXPECT_EQ(unexpected, 0);
+    inotify_event event{};
+    EXPECT_LT(::read(opens, &event, sizeof event), 0) << "the FIFO was opened";
+    ::close(opens);
 }
 
 }  // namespace

@@ -44,6 +44,12 @@ TEST(GlibUserDirs, ReadableOnlyWhenNothingThereCanBlock) {
         {"a FIFO", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }, false},
         {"a link to a FIFO", [&](const fs::path& at) { fs::create_symlink(fifo, at); }, false},
         {"a link to a device", [](const fs::path& at) { fs::create_symlink("/dev/zero", at); }, false},
+        {"a link to a kernel file without end",
+         [](const fs::path& at) { fs::create_symlink("/proc/self/pagemap", at); }, false},
+        {"a link to a small kernel file", [](const fs::path& at) { fs::create_symlink("/proc/self/status", at); },
+         false},
+        {"a link to a file of sysfs",
+         [](const fs::path& at) { fs::create_symlink("/sys/devices/system/cpu/online", at); }, false},
     };
     int n = 0;
     for (const Case& c : cases) {

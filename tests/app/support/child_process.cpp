@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdint>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -127,6 +128,13 @@ void ChildProcess::close_input() {
     }
 }
 
+void ChildProcess::close_output() {
+    if (output_ >= 0) {
+        ::close(output_);
+        output_ = -1;
+    }
+}
+
 void ChildProcess::kill() {
     if (pid_ > 0) {
         ::kill(pid_, SIGKILL);
@@ -139,6 +147,25 @@ int ChildProcess::wait() {
     }
     pid_ = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::optional<int> ChildProcess::wait_within(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    int status = 0;
+    for (;;) {
+        const pid_t ended = ::waitpid(pid_, &status, WNOHANG);
+        if (ended == pid_) {
+            pid_ = -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        if (ended < 0 && errno != EINTR) {
+            return std::nullopt;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }
 
 }  // namespace rx20::app::test_support

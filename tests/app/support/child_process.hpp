@@ -28,8 +28,12 @@ public:
     // The same, but nullopt also when no whole line comes within `timeout` (negative: no limit).
     std::optional<std::string> read_line_within(std::chrono::milliseconds timeout);
     void close_input();
+    // Closes this end of the program's output pipe, as a reader that goes away does.
+    void close_output();
     // Waits for the program to end; its exit code, or -1 when a signal ended it.
     int wait();
+    // The same, but nullopt when it has not ended within `timeout`.
+    std::optional<int> wait_within(std::chrono::milliseconds timeout);
     // Ends a program that no longer answers (the destructor then only collects it).
     void kill();
     [[nodiscard]] pid_t pid() const { return pid_; }

@@ -59,6 +59,14 @@ inline void expect_error(const std::expected<CommandResult, CommandError>& reply
     EXPECT_EQ(reply.error().message, message);
 }
 
+// Passes when `reply` is a result; otherwise fails with the error's code and text.
+inline ::testing::AssertionResult answered(const std::expected<CommandResult, CommandError>& reply) {
+    if (reply) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << reply.error().code << ": " << reply.error().message;
+}
+
 // Runs `request` on its own thread, as the command layer's blocking pool does.
 inline std::future<std::expected<CommandResult, CommandError>> execute_async(Service& service, CommandRequest request) {
     return std::async(std::launch::async, [&service, request] { return service.execute(request); });
