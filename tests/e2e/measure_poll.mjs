@@ -5,7 +5,9 @@
 // alone; the comparison of two equal answer texts; and the shell's intake (frontend/src/shell/
 // snapshotIntake.ts, built from this checkout and loaded into the page) of an answer equal to the
 // shown snapshot, of one that brings a new log entry, and of the same answer object again. The
-// native side's copy and writing of the snapshot are timed by bench/snapshot_bench.cpp.
+// native side's copy and writing of the snapshot are timed by bench/snapshot_bench.cpp. First it
+// prints the page's start: when the document and each file arrived, and when the module script had
+// run (the first poll is asked at the end of its run).
 // Usage: source scripts/use-node.sh && xvfb-run -a node tests/e2e/measure_poll.mjs build/test/rx20-kivrel-webdriver [rounds]
 import path from 'node:path';
 import { buildSync } from '../../frontend/node_modules/esbuild/lib/main.js';
@@ -30,6 +32,22 @@ const intakeBundle = buildSync({
 const driver = await Driver.start();
 try {
   const session = await openWindow(driver, path.resolve(binary));
+  const start = (await session.evaluate(`async () => {
+    const [navigation] = performance.getEntriesByType('navigation');
+    return {
+      html: navigation.responseEnd,
+      resources: performance.getEntriesByType('resource').map((entry) =>
+        ({ name: entry.name.split('/').pop(), start: entry.startTime, end: entry.responseEnd })),
+      interactive: navigation.domInteractive,
+      contentLoaded: navigation.domContentLoadedEventStart,
+      paints: performance.getEntriesByType('paint').map((entry) => ({ name: entry.name, at: entry.startTime })),
+    };
+  }`)).value;
+  const at = (ms) => `${ms.toFixed(1)} ms`;
+  console.log(`start, from the page's navigation: document received ${at(start.html)}`);
+  for (const { name, start: asked, end } of start.resources) console.log(`  ${name}: asked ${at(asked)}, received ${at(end)}`);
+  console.log(`  document parsed ${at(start.interactive)}; the module has run (first poll asked) by ${at(start.contentLoaded)}`);
+  for (const { name, at: painted } of start.paints) console.log(`  ${name} ${at(painted)}`);
   const connected = await invoke(session, 'connect_device', {
     config: { port: '', baudRate: 115200, address: 0, timeoutMs: 1500, simulation: true },
   });
