@@ -1,19 +1,18 @@
 // By-hand figures of one poll in the real window (not a test): connected to the simulator with a
 // full log book (1,000 entries), where the time of one `get_snapshot` goes on the page's side, each
-// as the median of many rounds in the window's own engine: the whole call (native work, the bridge
+// as the mean of many rounds in the window's own engine: the whole call (native work, the bridge
 // and the parse of the answer) against a call with a small answer; the parse of the answer's text
 // alone; the comparison of two equal answer texts; and the shell's intake (frontend/src/shell/
 // snapshotIntake.ts, built from this checkout and loaded into the page) of an answer equal to the
 // shown snapshot, of one that brings a new log entry, and of the same answer object again. The
 // native side's copy and writing of the snapshot are timed by bench/snapshot_bench.cpp. First it
-// prints the page's start: when the document and each file arrived, and when the module script had
-// run (the first poll is asked at the end of its run).
+// prints when the page's document had arrived and when its module script had run.
 // Usage: source scripts/use-node.sh && xvfb-run -a node tests/e2e/measure_poll.mjs build/test/rx20-kivrel-webdriver [rounds]
 import path from 'node:path';
 import { buildSync } from '../../frontend/node_modules/esbuild/lib/main.js';
 import { Driver, invoke, openWindow } from './harness.mjs';
 
-const [binary, roundsText = '40'] = process.argv.slice(2);
+const [binary, roundsText = '200'] = process.argv.slice(2);
 const rounds = Number(roundsText);
 if (!binary || !(rounds > 0)) {
   console.error('usage: measure_poll.mjs <rx20-kivrel-webdriver binary> [rounds]');
@@ -34,20 +33,10 @@ try {
   const session = await openWindow(driver, path.resolve(binary));
   const start = (await session.evaluate(`async () => {
     const [navigation] = performance.getEntriesByType('navigation');
-    return {
-      html: navigation.responseEnd,
-      resources: performance.getEntriesByType('resource').map((entry) =>
-        ({ name: entry.name.split('/').pop(), start: entry.startTime, end: entry.responseEnd })),
-      interactive: navigation.domInteractive,
-      contentLoaded: navigation.domContentLoadedEventStart,
-      paints: performance.getEntriesByType('paint').map((entry) => ({ name: entry.name, at: entry.startTime })),
-    };
+    return { document: navigation.responseEnd, script: navigation.domContentLoadedEventStart };
   }`)).value;
-  const at = (ms) => `${ms.toFixed(1)} ms`;
-  console.log(`start, from the page's navigation: document received ${at(start.html)}`);
-  for (const { name, start: asked, end } of start.resources) console.log(`  ${name}: asked ${at(asked)}, received ${at(end)}`);
-  console.log(`  document parsed ${at(start.interactive)}; the module has run (first poll asked) by ${at(start.contentLoaded)}`);
-  for (const { name, at: painted } of start.paints) console.log(`  ${name} ${at(painted)}`);
+  console.log(`start, from the page's navigation: document received ${start.document.toFixed(0)} ms, ` +
+    `module script run by ${start.script.toFixed(0)} ms`);
   const connected = await invoke(session, 'connect_device', {
     config: { port: '', baudRate: 115200, address: 0, timeoutMs: 1500, simulation: true },
   });
@@ -59,17 +48,14 @@ try {
       }
     }`);
   }
-  await session.evaluate(`async (code) => { (0, eval)(code); }`, intakeBundle);
-  const figures = (await session.evaluate(`async (rounds) => {
-    const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+  // Part of the driver's own script: the page's content policy refuses eval.
+  await session.evaluate(`async () => { ${intakeBundle}; window.__measuredIntake = __measuredIntake; }`);
+  const measured = await session.evaluate(`async (rounds) => {
+    // The engine's clock counts whole milliseconds: the mean over all rounds, timed as one.
     const time = async (work) => {
-      const spent = [];
-      for (let i = 0; i < rounds; i += 1) {
-        const start = performance.now();
-        await work(i);
-        spent.push(performance.now() - start);
-      }
-      return median(spent);
+      const start = performance.now();
+      for (let i = 0; i < rounds; i += 1) await work(i);
+      return (performance.now() - start) / rounds;
     };
     const shell = window.__RX20__;
     const snapshot = await shell.invoke('get_snapshot', {});
@@ -98,9 +84,11 @@ try {
       intakeNewEntry: await time((i) => intake(withEntry(i))) - await time(() => JSON.parse(text)),
       intakeSameObject: (intake(again), await time(() => intake(again))),
     };
-  }`, rounds)).value;
+  }`, rounds);
+  if ('rejected' in measured) throw new Error(`the page's timing failed: ${measured.rejected}`);
+  const figures = measured.value;
   const ms = (value) => `${value.toFixed(3)} ms`;
-  console.log(`snapshot: ${figures.entries} log entries, ${figures.characters} characters of answer; medians of ${rounds} rounds`);
+  console.log(`snapshot: ${figures.entries} log entries, ${figures.characters} characters of answer; means of ${rounds} rounds`);
   console.log(`get_snapshot call (native, bridge, parse): ${ms(figures.snapshotCall)}`);
   console.log(`call with a small answer (preview_command):  ${ms(figures.smallCall)}`);
   console.log(`JSON.parse of the answer text:              ${ms(figures.parse)}`);
