@@ -1,5 +1,6 @@
 // get_snapshot with a full log book: the time the state lock is held for the copy, the time to
-// write the JSON and its size; then, in the same run, Node's JSON.stringify of the same snapshot.
+// write the JSON and its size, and the answer of a poll that finds the state unchanged; then, in
+// the same run, Node's JSON.stringify of the same snapshot.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -10,6 +11,7 @@
 
 #include "app/json_records.hpp"
 #include "app/snapshot.hpp"
+#include "app/snapshot_text.hpp"
 #include "device/state_mutex.hpp"
 
 namespace {
@@ -70,6 +72,18 @@ void BM_SnapshotWriteJson(benchmark::State& run) {
     run.counters["json_bytes"] = static_cast<double>(size);
 }
 BENCHMARK(BM_SnapshotWriteJson)->Unit(benchmark::kMicrosecond);
+
+// What a poll that finds the state unchanged costs: the kept text, copied as the answer is.
+void BM_SnapshotTextUnchanged(benchmark::State& run) {
+    device::StateMutex& state = full_state();
+    app::SnapshotText snapshots;
+    (void)snapshots.current(state);
+    for (auto _ : run) {
+        std::string json = **snapshots.current(state);
+        benchmark::DoNotOptimize(json);
+    }
+}
+BENCHMARK(BM_SnapshotTextUnchanged)->Unit(benchmark::kMicrosecond);
 
 // Hands the same JSON text to Node, which times JSON.stringify of the parsed value.
 void compare_with_node() {

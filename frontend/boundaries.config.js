@@ -4,7 +4,7 @@
 /** The pages' folders: each holds one page (or two, settings) whole. */
 const pages = ['appearance', 'logs', 'memory', 'product', 'settings', 'workbench'];
 
-/** The bridge modules that call the native side; only App.tsx and main.tsx wire them in. */
+/** The bridge modules that call the native side; only the top-level files of src/ wire them in. */
 const nativeBridge = ['deviceApi', 'desktop', 'downloads', 'environment', 'windowApi'];
 
 const tests = ['src/**/*.test.{ts,tsx}', 'src/**/fixtures/**'];
@@ -12,7 +12,7 @@ const tests = ['src/**/*.test.{ts,tsx}', 'src/**/fixtures/**'];
 /** An import, from a folder of src/, of one of the other folders (or top-level files) of src/. */
 const anyOf = (names) => `^(?:\\.\\./)+(?:${names.join('|')})(?:/|$)`;
 
-const top = ['App', 'main', 'pageTable'];
+const top = ['App', 'main', 'firstPoll', 'pageTable'];
 
 function folders(names, message) {
   return { regex: anyOf(names), message };
@@ -23,7 +23,7 @@ const simulator = { regex: anyOf(['simulator']), message: 'Only the bridge reach
 const native = {
   regex: `^(?:\\.\\./)+bridge/(?:${nativeBridge.join('|')})$`,
   allowTypeImports: true,
-  message: 'Only App.tsx and main.tsx wire in the bridge modules that call the native side; take the call as an argument.',
+  message: 'Only the top-level files of src/ (App.tsx, main.tsx, firstPoll.ts) wire in the bridge modules that call the native side; take the call as an argument.',
 };
 
 function importRule(files, patterns) {

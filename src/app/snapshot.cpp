@@ -5,11 +5,14 @@
 namespace rx20::app {
 
 std::expected<Snapshot, device::CommandError> take_snapshot(device::StateMutex& state) {
-    auto guard = device::lock_state(state);
+    auto guard = device::read_state(state);
     if (!guard) {
         return std::unexpected(std::move(guard.error()));
     }
-    const device::DeviceState& locked = **guard;
+    return copy_snapshot(**guard);
+}
+
+Snapshot copy_snapshot(const device::DeviceState& locked) {
     const auto& entries = locked.logs.entries();
     return Snapshot{
         .connection = locked.connection,

@@ -43,7 +43,7 @@ std::expected<FramePreview, device::CommandError> preview_command(device::StateM
     const bool hidden = preview_hides_frame(request);
     std::uint8_t address = 0;
     {
-        auto guard = device::lock_state(state);
+        auto guard = device::read_state(state);
         if (!guard) {
             return std::unexpected(std::move(guard.error()));
         }

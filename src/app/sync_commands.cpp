@@ -1,7 +1,6 @@
 #include "app/answer.hpp"
 #include "app/argument_readers.hpp"
 #include "app/commands.hpp"
-#include "app/snapshot.hpp"
 #include "app/state_commands.hpp"
 #include "log_export/download_directory.hpp"
 
@@ -14,7 +13,12 @@ device::StateMutex& state_of(Framework& framework) { return *framework.service()
 }  // namespace
 
 void get_snapshot_command(Framework& framework, Invocation& call) {
-    answer(call, take_snapshot(state_of(framework)), snapshot_json);
+    auto text = framework.snapshot_text().current(state_of(framework));
+    if (text) {
+        call.resolve(**text);
+    } else {
+        reject_error(call, text.error());
+    }
 }
 
 void clear_logs_command(Framework& framework, Invocation& call) { answer(call, clear_logs(state_of(framework))); }

@@ -11,7 +11,7 @@ std::expected<void, CommandError> SerialTransport::send(std::span<const std::uin
                                                         StateMutex& state) {
     std::uint32_t baud = 0;
     {
-        auto locked = lock_state(state);
+        auto locked = read_state(state);
         if (!locked) {
             return std::unexpected(locked.error());
         }

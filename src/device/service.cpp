@@ -181,7 +181,7 @@ std::expected<ConnectionInfo, CommandError> Service::connect(const Config& confi
         }
         return std::unexpected(command_error(Failure::configuration_failed, settings->message));
     }
-    auto locked = lock_state(*state_);
+    auto locked = read_state(*state_);
     if (!locked) {
         return std::unexpected(std::move(locked).error());
     }
@@ -256,7 +256,7 @@ std::expected<CommandResult, CommandError> Service::execute_on(std::optional<Wor
         }
         bool connected = false;
         {
-            auto locked = lock_state(*state_);
+            auto locked = read_state(*state_);
             if (!locked) {
                 return std::unexpected(std::move(locked).error());
             }
@@ -296,7 +296,7 @@ std::expected<void, CommandError> Service::disconnect_worker(std::optional<Worke
     }
     bool was_connected = false;
     {
-        auto locked = lock_state(*state_);
+        auto locked = read_state(*state_);
         if (!locked) {
             return std::unexpected(std::move(locked).error());
         }

@@ -22,7 +22,7 @@ std::expected<void, CommandError> SimulatedTransport::send(std::span<const std::
     bool card_present = false;
     Simulator::Uid uid{};
     {
-        auto locked = lock_state(state);
+        auto locked = read_state(state);
         if (!locked) {
             return std::unexpected(locked.error());
         }
@@ -34,7 +34,7 @@ std::expected<void, CommandError> SimulatedTransport::send(std::span<const std::
 }
 
 void SimulatedTransport::idle_turn(StateMutex& state) {
-    auto locked = state.lock();
+    auto locked = state.read();
     if (!locked) {
         return;
     }
@@ -44,7 +44,7 @@ void SimulatedTransport::idle_turn(StateMutex& state) {
 }
 
 std::expected<void, CommandError> SimulatedTransport::before_answer_read(StateMutex& state) {
-    auto locked = lock_state(state);
+    auto locked = read_state(state);
     if (!locked) {
         return std::unexpected(locked.error());
     }

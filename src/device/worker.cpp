@@ -200,7 +200,7 @@ private:
 
     // The address to send to, unless the stored settings refuse the request.
     std::expected<std::uint8_t, CommandError> check_stored_settings(const CommandRequest& request) {
-        auto locked = lock_state(state_);
+        auto locked = read_state(state_);
         if (!locked) {
             return fail(std::move(locked));
         }

@@ -22,6 +22,14 @@ constexpr std::string_view script_template = R"js((() => {
   const heldLimits = { length: @HELD_LENGTH@, calls: @HELD_CALLS@ };
   const heldRefusal = @HELD_REFUSAL@;
   const held = { length: 0, calls: 0 };
+  // A snapshot answer with the same text as the last one (a poll that brings nothing new) is not
+  // parsed again: it gives the value parsed before, the same object.
+  let lastSnapshot = { text: null, answer: null };
+  const read = (cmd, answerText) => {
+    if (cmd !== 'get_snapshot') return parse(answerText);
+    if (answerText !== lastSnapshot.text) lastSnapshot = { text: answerText, answer: parse(answerText) };
+    return lastSnapshot.answer;
+  };
   const call = (cmd, args) => {
     const text = envelope(cmd, args);
     if (held.calls >= heldLimits.calls || text.length > heldLimits.length - held.length) {
@@ -43,7 +51,7 @@ constexpr std::string_view script_template = R"js((() => {
     return posted.then(
       (answerText) => {
         release();
-        const answer = parse(answerText);
+        const answer = read(cmd, answerText);
         if (answer.ok) return answer.value;
         throw answer.error;
       },

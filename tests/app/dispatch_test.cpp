@@ -10,6 +10,7 @@
 #include "app/framework_texts.hpp"
 #include "app/json_records.hpp"
 #include "app/run_blocking.hpp"
+#include "app/snapshot.hpp"
 #include "log_export/download_directory.hpp"
 #include "support/seam.hpp"
 #include "../log_export/temp_dir.hpp"
@@ -183,6 +184,40 @@ TEST_F(Dispatch, SimulatedSession) {
     EXPECT_EQ(snapshot["connection"]["connected"], false);
 
     EXPECT_EQ(call(framework, "simulate_next_card"), error_answer(device::Failure::not_simulation));
+}
+
+// Each kind of change, made through the commands as the front end makes it, shows in the very next
+// snapshot: the answered text is the state written afresh, never a text kept from before.
+TEST_F(Dispatch, EveryChangeShowsInTheNextSnapshot) {
+    std::string quiet_simulation_config = simulation_config;
+    quiet_simulation_config.replace(quiet_simulation_config.find(R"("simulationProductMode":0)"), 25,
+                                    R"("simulationProductMode":1)");
+    struct Step {
+        const char* name;
+        const char* command;
+        const char* arguments;
+    };
+    const Step steps[] = {
+        // A second-product module does not report cards by itself, so nothing changes between two steps.
+        {"connect", "connect_device", quiet_simulation_config.c_str()},
+        {"card read: log, counters, last card", "execute_command", R"({"request":{"command":16,"parameters":[]}})"},
+        {"settings read: configuration", "execute_command", R"({"request":{"command":49,"parameters":[]}})"},
+        {"setting applied", "execute_command", R"({"request":{"command":48,"parameters":[5]}})"},
+        {"card removed", "set_simulation_card", R"({"present":false})"},
+        {"another card", "simulate_next_card", "{}"},
+        {"log cleared", "clear_logs", "{}"},
+        {"disconnect", "disconnect_device", "{}"},
+    };
+    std::string shown = call(framework, "get_snapshot").json;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        ASSERT_TRUE(call(framework, step.command, step.arguments).ok);
+        const Answer polled = call(framework, "get_snapshot");
+        EXPECT_NE(polled.json, shown);
+        EXPECT_EQ(polled, resolved(snapshot_json(take_snapshot(*framework.service().state()).value())));
+        shown = polled.json;
+        EXPECT_EQ(call(framework, "get_snapshot").json, shown) << "a poll with nothing new";
+    }
 }
 
 TEST_F(Dispatch, OverlappingExecutesAllGetAnswers) {

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <stdexcept>
 #include <thread>
+#include <type_traits>
+#include <utility>
 
 #include "device/state_mutex.hpp"
 
@@ -93,6 +95,19 @@ TEST(StateMutex, ExceptionInsideALockedSectionPoisonsForGood) {
     bool refused = false;
     std::thread([&] { refused = !state.lock().has_value(); }).join();
     EXPECT_TRUE(refused);
+}
+
+TEST(StateMutex, CountsTheWritingSectionsAndNotTheReadingOnes) {
+    static_assert(std::is_const_v<std::remove_reference_t<decltype(*std::declval<StateReadGuard&>())>>,
+                  "a reading guard cannot write");
+    StateMutex state;
+    const std::uint64_t start = read_state(state).value().changes();
+    (void)read_state(state).value()->stats.tx;
+    (void)state.read().value()->stats.tx;
+    EXPECT_EQ(read_state(state).value().changes(), start);
+    lock_state(state).value()->stats.tx = 1;
+    (void)state.lock().value();
+    EXPECT_EQ(read_state(state).value().changes(), start + 2);
 }
 
 TEST(StateMutex, MovedGuardKeepsTheLockUntilItGoes) {

@@ -4,9 +4,13 @@
 // after the rounds, and the ratio program/floor per page. In the first round it also counts, after
 // the CPU window, what still changes on each page at rest: DOM mutations per second by type and by
 // target (a MutationObserver) and the running animations (document.getAnimations()).
+// With --full-log the window is connected to the simulator with a full log book (1,000 entries) and
+// the floor polls that snapshot; with --changing as well, one new log entry arrives every second
+// while each page is measured (a simulated card put in again), so that every second or third poll
+// brings a change.
 // Usage (on a display of its own with openbox, as the real-window tests run):
 //   source scripts/use-node.sh && xvfb-run -a -s "-screen 0 1600x1000x24" bash -c \
-//     'openbox & sleep 1; node tests/e2e/measure_idle.mjs build/test/rx20-kivrel-webdriver [seconds per page, 20]'
+//     'openbox & sleep 1; node tests/e2e/measure_idle.mjs build/test/rx20-kivrel-webdriver [seconds per page, 20] [--full-log] [--changing]'
 // RX20_FLOOR_DIR overrides the floor's folder (default ../shared/tools/window-floor beside the checkout).
 import { spawnSync } from 'node:child_process';
 import { existsSync, writeFileSync } from 'node:fs';
@@ -15,10 +19,13 @@ import path from 'node:path';
 import { Driver, home, invoke, openWindow, pageControls, sleep } from './harness.mjs';
 import { cpuTicks, family, name, threadTicks, ticksPerSecond } from './processFamily.mjs';
 
-const [binary, secondsText = '20'] = process.argv.slice(2);
+const flags = new Set(process.argv.slice(2).filter((argument) => argument.startsWith('--')));
+const [binary, secondsText = '20'] = process.argv.slice(2).filter((argument) => !argument.startsWith('--'));
 const seconds = Number(secondsText);
-if (!binary || !(seconds > 0)) {
-  console.error('usage: measure_idle.mjs <rx20-kivrel-webdriver binary> [seconds per page]');
+const changing = flags.has('--changing');
+const fullLog = changing || flags.has('--full-log');
+if (!binary || !(seconds > 0) || [...flags].some((flag) => flag !== '--full-log' && flag !== '--changing')) {
+  console.error('usage: measure_idle.mjs <rx20-kivrel-webdriver binary> [seconds per page] [--full-log] [--changing]');
   process.exit(2);
 }
 const floorDir = process.env.RX20_FLOOR_DIR ?? path.resolve(import.meta.dirname, '../../../shared/tools/window-floor');
@@ -30,16 +37,43 @@ const pages = [
   ['device', '设备配置'], ['logs', '通信日志'], ['appearance', '外观设置'],
 ];
 
+const called = async (session, cmd, args) => {
+  const answer = await invoke(session, cmd, args);
+  if ('rejected' in answer) throw new Error(`${cmd}: ${JSON.stringify(answer.rejected)}`);
+  return answer.value;
+};
+
+// Connects the simulator and reads card numbers until the log book is full (each read logs a sent
+// and a received entry).
+async function fillLog(session) {
+  await called(session, 'connect_device', { config: { port: '', baudRate: 115200, address: 0, timeoutMs: 1500, simulation: true } });
+  for (let round = 0; round < 26; round += 1) {
+    await session.evaluate(`async () => {
+      for (let i = 0; i < 20; i += 1) {
+        await window.__RX20__.invoke('execute_command', { request: { command: 16, parameters: [] } });
+      }
+    }`);
+  }
+}
+
 // The program in a driver of its own: { session, pid, close() }.
 async function openProgram() {
   const driver = await Driver.start();
   try {
     const session = await openWindow(driver, path.resolve(binary));
+    if (fullLog) await fillLog(session);
     return { session, pid: driver.programPid(), close: async () => { await session.quit(); await driver.stop(); } };
   } catch (error) {
     await driver.stop();
     throw error;
   }
+}
+
+// With --changing, a new log entry every second until the returned function is called.
+function changeEverySecond(session) {
+  if (!changing) return () => undefined;
+  const timer = setInterval(() => void called(session, 'set_simulation_card', { present: true }), 1000);
+  return () => clearInterval(timer);
 }
 
 const load = () => loadavg().map((value) => value.toFixed(2)).join(' ');
@@ -107,11 +141,10 @@ const observeRest = `async (ms) => {
 
 const snapshotFile = path.join(home, 'idle-snapshot.json');
 let program = await openProgram();
-const snapshot = await invoke(program.session, 'get_snapshot');
-if ('rejected' in snapshot) throw new Error(`get_snapshot: ${JSON.stringify(snapshot.rejected)}`);
-writeFileSync(snapshotFile, JSON.stringify(snapshot.value));
-console.log(`snapshot at rest: ${JSON.stringify(snapshot.value).length} characters, ${snapshot.value.logs.length} log entries, ` +
-  `connected ${snapshot.value.connection.connected}`);
+const snapshot = await called(program.session, 'get_snapshot');
+writeFileSync(snapshotFile, JSON.stringify(snapshot));
+console.log(`snapshot at rest: ${JSON.stringify(snapshot).length} characters, ${snapshot.logs.length} log entries, ` +
+  `connected ${snapshot.connection.connected}${changing ? '; a new log entry every second while measuring' : ''}`);
 await program.close();
 if (!existsSync(path.join(floorDir, 'figures.py'))) throw new Error(`no figures.py in ${floorDir}`);
 
@@ -126,8 +159,10 @@ const observed = new Map();
 for (let round = 1; round <= rounds; round += 1) {
   for (const [page, label] of pages) {
     await controls.showPage(label);
+    const stopChanging = changeEverySecond(program.session);
     await sleep(restMs);
     const cpu = await familyCpu(program.pid);
+    stopChanging();
     figures.get(page).push(cpu.total);
     const shares = cpu.shares.filter((one) => one.cpu > 0).map((one) => `${one.name} ${one.cpu.toFixed(2)}`).join(', ');
     const threads = cpu.busiest.map(([thread, share]) => `${thread} ${share.toFixed(2)}`).join(', ');
@@ -141,7 +176,7 @@ console.log(`floor: ${floors[1].toFixed(2)} % (load ${load()})`);
 
 const floor = (floors[0] + floors[1]) / 2;
 const lightest = Math.min(...[...figures.values()].map((cpu) => cpu.reduce((a, b) => a + b, 0) / cpu.length));
-console.log(`\nCPU at rest, % of one core over ${seconds} s (floor ${floors.map((f) => f.toFixed(2)).join(' / ')}, mean ${floor.toFixed(2)})`);
+console.log(`\nCPU ${changing ? 'with a new log entry every second' : 'at rest'}, % of one core over ${seconds} s (floor ${floors.map((f) => f.toFixed(2)).join(' / ')}, mean ${floor.toFixed(2)})`);
 console.log(`${'page'.padEnd(11)}${'round 1'.padStart(9)}${'round 2'.padStart(9)}${'mean'.padStart(9)}` +
   `${'- lightest'.padStart(11)}${'/ floor'.padStart(9)}${'mutations/s'.padStart(13)}${'animations'.padStart(12)}`);
 for (const [page, cpu] of figures) {

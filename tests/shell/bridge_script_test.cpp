@@ -157,5 +157,27 @@ TEST_F(BridgeScript, CallsPastTheHeldLimitsAreRefusedUnposted) {
     }
 }
 
+TEST_F(BridgeScript, AnUnchangedSnapshotAnswerGivesTheSameObject) {
+    evaluate(R"js(
+      replies = [];
+      globalThis.values = [];
+      globalThis.ask = (cmd) => __RX20__.invoke(cmd, {}).then((value) => { values.push(value); });
+      globalThis.answer = (text) => { replies.shift()(text); };
+      const snapshot = (id) => '{"ok":true,"value":{"logs":[{"id":' + id + '}],"stats":{"tx":' + id + '}}}';
+      ask('get_snapshot'); answer(snapshot(1));
+      ask('get_snapshot'); answer(snapshot(1));
+      ask('get_snapshot'); answer(snapshot(2));
+      ask('get_snapshot'); answer(snapshot(2));
+      ask('list_ports'); answer('{"ok":true,"value":[]}');
+      ask('list_ports'); answer('{"ok":true,"value":[]}');
+    )js");
+    EXPECT_EQ(evaluate("values.length"), "6");
+    EXPECT_EQ(evaluate("values[0] === values[1]"), "true");
+    EXPECT_EQ(evaluate("values[1] !== values[2] && values[2] === values[3]"), "true");
+    EXPECT_EQ(evaluate("JSON.stringify(values[3])"), R"({"logs":[{"id":2}],"stats":{"tx":2}})");
+    EXPECT_EQ(evaluate("values[4] !== values[5]"), "true") << "only snapshots are kept";
+    evaluate("replies = null;");
+}
+
 }  // namespace
 }  // namespace rx20::shell

@@ -52,6 +52,24 @@ describe('snapshot intake', () => {
     expect(take(answers).beeps).toBe(beeps);
   });
 
+  it('passes over an answer that is the object it took last, and takes the next one', () => {
+    let shown = emptySnapshot;
+    let reads = 0;
+    let beeps = 0;
+    const intake = createSnapshotIntake({
+      shown: () => ((reads += 1), shown),
+      show: (next) => (shown = next),
+      beep: () => (beeps += 1),
+    });
+    const first = connected(connectEntries);
+    intake(first);
+    intake(first);
+    expect(reads).toBe(1);
+    const next = connected([...connectEntries, report]);
+    intake(next);
+    expect([reads, beeps, shown.logs.length]).toEqual([2, 1, 4]);
+  });
+
   it('shows only the answers that change the shown data', () => {
     const { shownLater } = take([emptySnapshot, connected(connectEntries), connected(connectEntries)]);
     expect(shownLater).toEqual([connected(connectEntries)]);
