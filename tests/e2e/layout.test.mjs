@@ -55,7 +55,9 @@ describe('the layout in the program window', () => {
     program = await openProgram();
     const { session } = program;
     await session.execute(`localStorage.setItem('rx20.preferences', JSON.stringify({ theme: 'light', dayTheme: 'light',
-      nightTheme: 'graphite', density: 'comfortable', motion: 'reduced' })); location.reload();`);
+      nightTheme: 'graphite', density: 'comfortable', motion: 'reduced' }));`);
+    // The driver's refresh answers once the new document has loaded: no look-up meets the old one unloading.
+    await session.command('POST', '/refresh', {});
     await until(() => session.execute('return document.readyState === "complete" && !!window.__RX20__ && !!document.querySelector(".connect-button")'), 'the page');
     const driver = windowDriver(program, 'zh-CN');
     await driver.click('.connection-strip select option[value="simulation"]');
