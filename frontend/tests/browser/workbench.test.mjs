@@ -46,7 +46,8 @@ describe('workbench', () => {
     await page.getByRole('button', { name: '读取卡号', exact: true }).click();
     await expectToast(page, '读取卡号成功');
     await eventually(async () => assert.notEqual(await page.locator('.reader-values').innerText(), readBefore));
-    assert.match(await page.locator('.workbench-result').innerText(), /操作成功[\s\S]*RX-20 · 翎鹬1号/);
+    // The line's end gives way under the toast that is still up: its text is read as it stands, not as drawn.
+    assert.match(await page.locator('.workbench-result').textContent(), /操作成功[\s\S]*RX-20 · 翎鹬1号/);
 
     const decoder = panel(page, '最近块数据');
     assert.match(await decoder.innerText(), /等待接收/);
