@@ -78,24 +78,29 @@ std::optional<std::string> without_lone_surrogates(std::string_view text) {
     return mended;
 }
 
-// The document builder with a bound on nesting: opening one level too many ends the parse.
+// The document builder with bounds on nesting and on the number of values: opening one level too
+// many, or one value too many, ends the parse before that value is built.
 template <class Json>
 class BoundedBuilder {
 public:
     explicit BoundedBuilder(Json& result) : builder_(result, false) {}
 
-    bool null() { return builder_.null(); }
-    bool boolean(bool value) { return builder_.boolean(value); }
-    bool number_integer(typename Json::number_integer_t value) { return builder_.number_integer(value); }
-    bool number_unsigned(typename Json::number_unsigned_t value) { return builder_.number_unsigned(value); }
-    bool number_float(typename Json::number_float_t value, const typename Json::string_t& text) {
-        return builder_.number_float(value, text);
+    bool null() { return counted() && builder_.null(); }
+    bool boolean(bool value) { return counted() && builder_.boolean(value); }
+    bool number_integer(typename Json::number_integer_t value) {
+        return counted() && builder_.number_integer(value);
     }
-    bool string(typename Json::string_t& value) { return builder_.string(value); }
-    bool binary(typename Json::binary_t& value) { return builder_.binary(value); }
+    bool number_unsigned(typename Json::number_unsigned_t value) {
+        return counted() && builder_.number_unsigned(value);
+    }
+    bool number_float(typename Json::number_float_t value, const typename Json::string_t& text) {
+        return counted() && builder_.number_float(value, text);
+    }
+    bool string(typename Json::string_t& value) { return counted() && builder_.string(value); }
+    bool binary(typename Json::binary_t& value) { return counted() && builder_.binary(value); }
     bool key(typename Json::string_t& value) { return builder_.key(value); }
-    bool start_object(std::size_t size) { return open() && builder_.start_object(size); }
-    bool start_array(std::size_t size) { return open() && builder_.start_array(size); }
+    bool start_object(std::size_t size) { return counted() && open() && builder_.start_object(size); }
+    bool start_array(std::size_t size) { return counted() && open() && builder_.start_array(size); }
     bool end_object() { return close() && builder_.end_object(); }
     bool end_array() { return close() && builder_.end_array(); }
     template <class Exception>
@@ -104,9 +109,11 @@ public:
     }
 
     [[nodiscard]] bool too_deep() const { return too_deep_; }
+    [[nodiscard]] bool too_many_values() const { return values_ > max_call_values; }
     [[nodiscard]] bool errored() const { return builder_.is_errored(); }
 
 private:
+    bool counted() { return ++values_ <= max_call_values; }
     bool open() {
         too_deep_ = ++depth_ > max_call_depth;
         return !too_deep_;
@@ -118,6 +125,7 @@ private:
 
     nlohmann::detail::json_sax_dom_parser<Json> builder_;
     std::size_t depth_ = 0;
+    std::size_t values_ = 0;
     bool too_deep_ = false;
 };
 
@@ -135,6 +143,9 @@ std::expected<Json, CallTextFault> parse_call_text(std::string_view text) {
     const bool parsed = Json::sax_parse(input, &builder, nlohmann::json::input_format_t::json, true);
     if (builder.too_deep()) {
         return std::unexpected(CallTextFault::too_deep);
+    }
+    if (builder.too_many_values()) {
+        return std::unexpected(CallTextFault::too_many_values);
     }
     if (!parsed || builder.errored()) {
         return std::unexpected(CallTextFault::not_json);

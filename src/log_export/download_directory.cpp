@@ -96,7 +96,7 @@ std::optional<fs::path> download_directory() {
         return std::nullopt;
     }
     const fs::path config = absolute_variable("XDG_CONFIG_HOME").value_or(*home / ".config");
-    const std::string user_dirs = read_regular_file(config / "user-dirs.dirs", user_dirs_limit).value_or("");
+    const std::string user_dirs = read_regular_file(config / "user-dirs.dirs", user_dirs_limit, KernelFiles::refuse).value_or("");
     std::optional<fs::path> folder;
     for (std::string_view rest = user_dirs; !rest.empty();) {
         const std::size_t end = std::min(rest.find('\n'), rest.size());

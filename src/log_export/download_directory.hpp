@@ -16,8 +16,9 @@ inline constexpr std::size_t user_dirs_limit = 64 * 1024;
 // XDG_DOWNLOAD_DIR of the user's user-dirs.dirs ($XDG_CONFIG_HOME, else ~/.config), ~/Downloads
 // when it names none, nullopt without a home folder. The environment and the file are read anew on
 // every call (GLib's lookup keeps the first answer for the whole process), so a changed or removed
-// setting counts at once. Only a regular file is read (`read_regular_file`): anything else there,
-// a FIFO or a device, counts as missing, so the lookup never blocks.
+// setting counts at once. Only a regular file on a disk is read (`read_regular_file`): anything
+// else there, a FIFO, a device or a file of the kernel's (/proc, /sys), counts as missing, so the
+// lookup never blocks and never reads what the kernel makes up as it is read.
 std::optional<std::filesystem::path> download_directory();
 
 // The folder that one line of user-dirs.dirs sets for `key` (`XDG_DOWNLOAD_DIR="$HOME/Downloads"`

@@ -1,12 +1,13 @@
 #include "log_export/log_file_writer.hpp"
 
 #include <cerrno>
-#include <optional>
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "log_export/file_descriptor.hpp"
 #include "log_export/log_file_name.hpp"
 
 namespace rx20::log_export {
@@ -15,13 +16,15 @@ namespace {
 
 std::unexpected<std::string> failure(std::string_view text) { return std::unexpected(std::string(text)); }
 
-// Creates `path` only when no file (nor link) of that name exists; EEXIST means taken.
-int create_new(const std::filesystem::path& path) {
-    int fd = -1;
-    do {
-        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
+// The folder as it is now, through a link the user made as well: every later step names its
+// files relative to this descriptor, so they stay in this folder wherever it is moved meanwhile.
+Descriptor open_folder(const std::filesystem::path& folder) {
+    return open_retrying(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+// Creates `name` in `folder` only when no file (nor link) of that name exists; EEXIST means taken.
+Descriptor create_new(const Descriptor& folder, const std::string& name) {
+    return open_at_retrying(folder.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
 }
 
 bool write_all(int fd, std::string_view content) {
@@ -38,10 +41,31 @@ bool write_all(int fd, std::string_view content) {
     return true;
 }
 
-bool write_and_flush(int fd, std::string_view content) {
-    const bool written = write_all(fd, content) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    return written && closed;
+bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Removes `name` from `folder` only while it still is `created`: a file put under that name
+// meanwhile is someone else's and stays.
+void remove_if_still(const Descriptor& folder, const std::string& name, const struct stat& created) {
+    struct stat named {};
+    if (::fstatat(folder.get(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && same_file(named, created)) {
+        ::unlinkat(folder.get(), name.c_str(), 0);
+    }
+}
+
+// Writes `content` to the new file `name`, flushes it to the device and closes it; on any failure
+// the file is removed again.
+bool store(const Descriptor& folder, const std::string& name, Descriptor file, std::string_view content) {
+    struct stat created {};
+    if (::fstat(file.get(), &created) != 0) {
+        return false;  // left in place: without its identity no name is known to be this file's
+    }
+    const bool written = write_all(file.get(), content) && ::fsync(file.get()) == 0;
+    const bool closed = file.close();
+    if (written && closed) {
+        return true;
+    }
+    remove_if_still(folder, name, created);
+    return false;
 }
 
 }  // namespace
@@ -56,23 +80,23 @@ std::expected<std::filesystem::path, std::string> write_log_export(std::filesyst
     }
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    if (error) {
+    const Descriptor opened = error ? Descriptor(-1) : open_folder(folder);
+    if (!opened.valid()) {
         return failure(folder_failure);
     }
     for (unsigned n = 0; n <= max_name_number; ++n) {
-        std::filesystem::path path = folder / numbered_log_file_name(filename, n);
-        const int fd = create_new(path);
-        if (fd < 0 && errno == EEXIST) {
+        const std::string name = numbered_log_file_name(filename, n);
+        Descriptor file = create_new(opened, name);
+        if (!file.valid() && errno == EEXIST) {
             continue;
         }
-        if (fd < 0) {
+        if (!file.valid()) {
             return failure(create_failure);
         }
-        if (!write_and_flush(fd, content)) {
-            std::filesystem::remove(path, error);
+        if (!store(opened, name, std::move(file), content)) {
             return failure(write_failure);
         }
-        return path;
+        return folder / name;
     }
     return failure(names_exhausted_failure);
 }

@@ -22,7 +22,10 @@ inline constexpr std::string_view unfinished_failure = "日志保存任务未完
 // Checks the name and the size, creates the folder with its parents, creates the first free name
 // of `filename`, "<stem> (1).log" … "<stem> (999).log" (never opening an existing file), writes
 // `content` and flushes it to the device. Answers the full path, or the failure text; a file whose
-// write or flush failed is deleted again.
+// write or flush failed is deleted again. The folder (a link to one counts as that folder) is
+// opened once and every name is created and removed relative to it, so a save stays in that one
+// folder even while it is renamed or exchanged; a name is removed only while it still is the file
+// this save created.
 std::expected<std::filesystem::path, std::string> write_log_export(std::filesystem::path folder, std::string filename,
                                                                    std::string content);
 

@@ -23,6 +23,40 @@ TEST(CallText, NestingUpToTheLimitReadsAndDeeperStopsTheParser) {
     EXPECT_EQ(unclosed.error(), CallTextFault::too_deep);
 }
 
+// `{"args":[e,e,…]}` with `elements` copies of `element`.
+std::string call_of(std::string_view element, std::size_t elements) {
+    std::string text = R"({"args":[)";
+    text.reserve(text.size() + elements * (element.size() + 1) + 2);
+    for (std::size_t i = 0; i < elements; ++i) {
+        text.append(i == 0 ? "" : ",").append(element);
+    }
+    return text + "]}";
+}
+
+// Every kind of value counts, at any depth, so that a call of a few bytes a value is refused before
+// it grows into gigabytes once built.
+TEST(CallText, ValuesUpToTheLimitReadAndOneMoreStopsTheParser) {
+    struct Case {
+        std::string_view element;
+        std::size_t values;  // in one element
+    };
+    const Case cases[] = {{"{}", 1},     {"[]", 1},   {"0", 1},      {"-1", 1},       {"1.5", 1},
+                          {"null", 1},   {"true", 1}, {R"("")", 1}, {R"([{}])", 2}, {R"({"k":[0]})", 3}};
+    for (const Case& c : cases) {
+        const std::size_t fitting = (max_call_values - 2) / c.values;  // besides the call and its args
+        EXPECT_TRUE(parse_call_text<nlohmann::json>(call_of(c.element, fitting)).has_value())
+            << fitting << " elements " << c.element << " were refused";
+        const auto over = parse_call_text<nlohmann::ordered_json>(call_of(c.element, fitting + 1));
+        ASSERT_FALSE(over.has_value()) << "one element " << c.element << " past the limit was read";
+        EXPECT_EQ(over.error(), CallTextFault::too_many_values) << c.element;
+    }
+    const std::string sixteen_million = call_of("{}", 16'000'000);
+    ASSERT_LE(sixteen_million.size(), max_call_bytes);
+    const auto huge = parse_call_text<nlohmann::json>(sixteen_million);
+    ASSERT_FALSE(huge.has_value()) << "sixteen million empty objects were read";
+    EXPECT_EQ(huge.error(), CallTextFault::too_many_values);
+}
+
 TEST(CallText, TheSizeIsCheckedBeforeParsing) {
     const std::string fits = '"' + std::string(max_call_bytes - 2, 'x') + '"';
     EXPECT_TRUE(parse_call_text<nlohmann::json>(fits).has_value());

@@ -7,6 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include "log_export/download_directory.hpp"
 #include "temp_dir.hpp"
 
@@ -111,6 +115,26 @@ TEST_F(DownloadDirectoryLookup, UserDirsPastTheLimitCountsAsMissing) {
     EXPECT_EQ(download_directory(), home / "Dl");
     write_user_dirs(config, setting + std::string(user_dirs_limit - setting.size() + 1, '#'));
     EXPECT_EQ(download_directory(), home / "Downloads");
+}
+
+// A kernel file put in its place is not read: its text is made up as it is read (a link to
+// /proc/kmsg would take the system's log lines), so the lookup answers ~/Downloads. Here the
+// kernel file is a child's environment, which reads as a setting.
+TEST_F(DownloadDirectoryLookup, KernelFileInPlaceOfUserDirsIsNotRead) {
+    const std::string setting = "XDG_DOWNLOAD_DIR=\"" + (temp.path() / "from-the-kernel").string() + "\"";
+    std::string argument0 = "sleep";
+    std::string argument1 = "30";
+    char* arguments[] = {argument0.data(), argument1.data(), nullptr};
+    std::string variable = setting;
+    char* environment[] = {variable.data(), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(::posix_spawn(&child, "/bin/sleep", nullptr, nullptr, arguments, environment), 0);
+    const fs::path environ_file = "/proc/" + std::to_string(child) + "/environ";
+    fs::create_symlink(environ_file, config / "user-dirs.dirs");
+    const auto found = download_directory();
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_EQ(found, home / "Downloads") << "the lookup read " << environ_file << ", a file of the kernel's";
 }
 
 }  // namespace

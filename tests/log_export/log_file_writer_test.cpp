@@ -7,6 +7,10 @@
 #include <thread>
 #include <vector>
 
+#include <atomic>
+#include <cstdio>
+
+#include <fcntl.h>
 #include <sys/resource.h>
 
 #include "log_export/log_file_writer.hpp"
@@ -120,22 +124,102 @@ TEST_F(LogFileWriter, FolderAndCreateFailures) {
     EXPECT_EQ(write_log_export(temp.path(), stem + ".log", "x").error(), create_failure);
 }
 
+// Makes every write past `bytes` fail (the file-size limit, its signal ignored) while it lives.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &previous_);
+        previous_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = previous_;
+        small.rlim_cur = bytes;
+        set_ = ::setrlimit(RLIMIT_FSIZE, &small) == 0;
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previous_handler_);
+    }
+    [[nodiscard]] bool set() const { return set_; }
+
+private:
+    rlimit previous_{};
+    void (*previous_handler_)(int) = nullptr;
+    bool set_ = false;
+};
+
 // A write that fails half-way (here: the file-size limit) leaves no file behind.
 TEST_F(LogFileWriter, FailedWriteLeavesNoFile) {
-    rlimit previous{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
-    const auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = previous;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    auto saved = write_log_export(downloads, "full.log", std::string(10'000, 'x'));
-    ::setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, previous_handler);
-
+    std::expected<fs::path, std::string> saved;
+    {
+        const FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.set());
+        saved = write_log_export(downloads, "full.log", std::string(10'000, 'x'));
+    }
     ASSERT_FALSE(saved);
     EXPECT_EQ(saved.error(), write_failure);
     EXPECT_TRUE(fs::is_directory(downloads));
     EXPECT_TRUE(fs::is_empty(downloads));
+}
+
+// A link the user made in place of the Downloads folder leads the save into its target.
+TEST_F(LogFileWriter, DownloadsFolderThatIsALinkStillWorks) {
+    const fs::path target = temp.path() / "other-disk" / "exports";
+    fs::create_directories(target);
+    fs::create_directories(downloads.parent_path());
+    fs::create_directory_symlink(target, downloads);
+    auto saved = write_log_export(downloads, "a.log", "linked");
+    ASSERT_TRUE(saved) << saved.error();
+    EXPECT_EQ(*saved, downloads / "a.log");
+    EXPECT_EQ(read_file(target / "a.log"), "linked") << "the save did not reach the folder the link names";
+}
+
+// The Downloads folder is exchanged with another folder holding the user's own files, over and
+// over, while every save fails half-way: each failed save removes its own file from wherever its
+// folder went, and nothing else. Removing by path again would hit the other folder's files.
+TEST_F(LogFileWriter, FailedSavesInAFolderExchangedMeanwhileTouchNoOtherFile) {
+    const fs::path other = temp.path() / "home" / "Other";
+    fs::create_directories(downloads);
+    fs::create_directories(other);
+    constexpr int foreign_files = 50;
+    for (int n = 0; n < foreign_files; ++n) {
+        write_file(other / (n == 0 ? "p.log" : "p (" + std::to_string(n) + ").log"), "the user's own");
+    }
+    std::atomic<bool> stop = false;
+    std::atomic<int> exchanges = 0;
+    std::jthread exchanger([&] {
+        while (!stop) {
+            if (::renameat2(AT_FDCWD, downloads.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE) == 0) {
+                ++exchanges;
+            }
+        }
+    });
+    int failed = 0;
+    {
+        const FileSizeLimit limit(64 * 1024);
+        ASSERT_TRUE(limit.set());
+        for (int save = 0; save < 400; ++save) {
+            failed += write_log_export(downloads, "p.log", std::string(256 * 1024, 'x')) ? 0 : 1;
+        }
+    }
+    stop = true;
+    exchanger.join();
+    ASSERT_GT(exchanges.load(), 0) << "the folders were never exchanged";
+    EXPECT_EQ(failed, 400) << "a save past the file-size limit did not fail";
+
+    int intact = 0;
+    std::vector<fs::path> left;
+    for (const fs::path& folder : {downloads, other}) {
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            if (read_file(entry.path()) == "the user's own") {
+                ++intact;
+            } else {
+                left.push_back(entry.path());
+            }
+        }
+    }
+    EXPECT_EQ(intact, foreign_files) << foreign_files - intact << " of the user's files were removed";
+    EXPECT_TRUE(left.empty()) << left.size() << " cut files were left, the first " << left.front();
 }
 
 }  // namespace
