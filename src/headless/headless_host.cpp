@@ -95,10 +95,15 @@ std::string refusal_text(app::CallTextFault fault) {
             return "The line is longer than " + std::to_string(app::max_call_bytes) + " bytes.";
         case app::CallTextFault::too_deep:
             return "The line nests deeper than " + std::to_string(app::max_call_depth) + " levels.";
+        case app::CallTextFault::too_many_values:
+            return "The line holds more than " + std::to_string(app::max_call_values) + " JSON values.";
         case app::CallTextFault::not_json: break;
     }
     return "The line is not valid JSON.";
 }
+
+// The ids that are echoed back: a string, a number or null; an array or an object is refused.
+bool is_answerable_id(const OrderedJson& id) { return id.is_string() || id.is_number() || id.is_null(); }
 
 void serve_line(app::Framework& framework, AnswerWriter& writer, std::string_view line) {
     auto parsed = app::parse_call_text<OrderedJson>(line);
@@ -108,18 +113,25 @@ void serve_line(app::Framework& framework, AnswerWriter& writer, std::string_vie
     }
     OrderedJson& request = *parsed;
     const auto id_member = request.is_object() ? request.find("id") : request.end();
-    const std::string id = id_member != request.end() ? id_member->dump(-1, ' ', false, OrderedJson::error_handler_t::replace) : "null";
+    if (id_member != request.end() && !is_answerable_id(*id_member)) {
+        answer_bad_line(writer, "null", "The \"id\" of a call must be a string, a number or null.");
+        return;
+    }
+    // Kept once for both answers, however long the id.
+    const auto id = std::make_shared<const std::string>(
+        id_member != request.end() ? id_member->dump(-1, ' ', false, OrderedJson::error_handler_t::replace)
+                                   : "null");
     const auto command = request.is_object() ? request.find("cmd") : request.end();
     if (command == request.end() || !command->is_string()) {
-        answer_bad_line(writer, id, "The line must be a JSON object with a string \"cmd\".");
+        answer_bad_line(writer, *id, "The line must be a JSON object with a string \"cmd\".");
         return;
     }
     const auto arguments = request.find("args");
     app::Invocation call{
         .command = command->get<std::string>(),
-        .arguments = arguments != request.end() ? nlohmann::json(*arguments) : nlohmann::json::object(),
-        .resolve = [&writer, id](std::string json) { writer.answer(id, true, json); },
-        .reject = [&writer, id](std::string json) { writer.answer(id, false, json); },
+        .arguments = arguments != request.end() ? nlohmann::json(std::move(*arguments)) : nlohmann::json::object(),
+        .resolve = [&writer, id](std::string json) { writer.answer(*id, true, json); },
+        .reject = [&writer, id](std::string json) { writer.answer(*id, false, json); },
     };
     const std::string name = call.command;
     const auto reject = call.reject;

@@ -21,6 +21,8 @@ std::string parse_refusal(app::CallTextFault fault) {
             return too_large_refusal();
         case app::CallTextFault::too_deep:
             return "The call nests deeper than " + std::to_string(app::max_call_depth) + " levels.";
+        case app::CallTextFault::too_many_values:
+            return "The call holds more than " + std::to_string(app::max_call_values) + " JSON values.";
         case app::CallTextFault::not_json: break;
     }
     return "The call is not a JSON object.";

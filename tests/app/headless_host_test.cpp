@@ -49,7 +49,8 @@ TEST(HeadlessHost, SynchronousAnswersInOrderAndBadLines) {
     EXPECT_EQ(answers[1], R"({"id":null,"ok":false,"error":"The line is not valid JSON."})");
     EXPECT_EQ(answers[2], answers[1]);
     EXPECT_EQ(answers[3], R"({"id":null,"ok":false,"error":"The line must be a JSON object with a string \"cmd\"."})");
-    EXPECT_TRUE(answers[4].starts_with(R"({"id":{"b":1,"a":[true]},"ok":true,"value":{"connection":)")) << answers[4];
+    EXPECT_EQ(answers[4], R"({"id":null,"ok":false,"error":"The \"id\" of a call must be a string, a number or null."})")
+        << "an id that is an object was echoed";
     EXPECT_EQ(answers[5], R"({"id":"x","ok":false,"error":"Command Get_snapshot not found"})");
     EXPECT_EQ(answers[6], R"({"id":3,"ok":false,"error":"The line must be a JSON object with a string \"cmd\"."})");
     EXPECT_EQ(answers[7], R"({"id":null,"ok":false,"error":{"code":"not_simulation","message":"此操作需要连接模拟设备"}})");
@@ -70,6 +71,34 @@ TEST(HeadlessHost, DeepAndOversizedLinesAreRefusedAndServingGoesOn) {
     EXPECT_EQ(answers[1], R"({"id":null,"ok":false,"error":"The line is longer than )" +
                               std::to_string(app::max_call_bytes) + R"( bytes."})");
     EXPECT_EQ(answers[2], R"({"id":3,"ok":true,"value":null})");
+}
+
+// A line of a few bytes a value (here sixteen million empty objects, under the size limit) is refused
+// while it is parsed, and so is an id that is an array, however long: neither is built whole, nor
+// echoed. A long id that is a string is answered.
+TEST(HeadlessHost, LinesOfTooManyValuesAndIdsThatAreNoScalarAreRefused) {
+    app::test_support::SeamFramework framework;
+    std::string objects = R"({"id":1,"cmd":"clear_logs","args":{"a":[{})";
+    for (int i = 1; i < 16'000'000; ++i) {
+        objects += ",{}";
+    }
+    objects += "]}}";
+    ASSERT_LE(objects.size(), app::max_call_bytes);
+    std::string zeros = "[0";
+    for (int i = 1; i < 1'000'000; ++i) {
+        zeros += ",0";
+    }
+    zeros += "]";
+    const std::string long_id = '"' + std::string(1'000'000, '0') + '"';
+    const auto answers = run(framework, objects + "\n" + R"({"id":)" + zeros + R"(,"cmd":"clear_logs"})" + "\n" +
+                                            R"({"id":[],"cmd":"clear_logs"})" + "\n" + R"({"id":)" + long_id +
+                                            R"(,"cmd":"clear_logs"})" + "\n");
+    ASSERT_EQ(answers.size(), 4u);
+    EXPECT_EQ(answers[0], R"({"id":null,"ok":false,"error":"The line holds more than )" +
+                              std::to_string(app::max_call_values) + R"( JSON values."})");
+    EXPECT_EQ(answers[1], answers[0]) << "an id of a million numbers was read";
+    EXPECT_EQ(answers[2], R"({"id":null,"ok":false,"error":"The \"id\" of a call must be a string, a number or null."})");
+    EXPECT_EQ(answers[3], R"({"id":)" + long_id + R"(,"ok":true,"value":null})") << "a long string id was not echoed";
 }
 
 // The input ends while the connect is still under way: its answer still comes, and then the

@@ -68,6 +68,14 @@ TEST_F(BridgeMessage, DeepOrOversizedCallsAreRefusedWithTheirReason) {
     ASSERT_FALSE(nested.has_value());
     EXPECT_EQ(nested.error(), "The call nests deeper than 64 levels.");
 
+    std::string objects = R"("cmd":"get_snapshot","args":{"a":[{})";
+    for (std::size_t i = 0; i < app::max_call_values; ++i) {
+        objects += ",{}";
+    }
+    const auto many = read_bridge_message(message(key.text(), objects + "]}"), page, key);
+    ASSERT_FALSE(many.has_value()) << "a call of more values than the limit was read";
+    EXPECT_EQ(many.error(), "The call holds more than " + std::to_string(app::max_call_values) + " JSON values.");
+
     const std::string content(app::max_call_bytes, 'x');
     const auto large =
         read_bridge_message(message(key.text(), R"("cmd":"save_log_export","args":{"content":")" + content + "\"}"),
