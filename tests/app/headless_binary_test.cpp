@@ -244,6 +244,9 @@ constexpr int runtime_threads = 1;
 constexpr int runtime_threads = 0;
 #endif
 
+// Far above the ids of the system's users and of the ids that user namespaces map by default.
+constexpr pid_t run_own_uid_base = 1'000'000'000;
+
 // A burst that runs into the user's thread limit; once the pool's threads have ended after their
 // keep-alive, the worker thread of a new connection starts again.
 TEST_F(LimitedHeadless, RecoversFromAThreadLimitReachedInABurst) {
@@ -252,12 +255,15 @@ TEST_F(LimitedHeadless, RecoversFromAThreadLimitReachedInABurst) {
     }
     device::testing::PtyModule silent_module(device::testing::silent());
     ASSERT_EQ(::chmod(silent_module.port_name().c_str(), 0666), 0);
-    // A user that runs nothing else, so that the limit counts the host's threads only. The build tree
-    // may lie where only root can reach (a checkout in /root), so that user runs a copy of the host.
+    // A user that runs nothing else, so that the limit counts the host's threads only: one of this
+    // run's own, as no two running tests share a process id, so that another checkout's suite
+    // running at the same time counts against another limit. The build tree may lie where only
+    // root can reach (a checkout in /root), so that user runs a copy of the host.
+    const std::string user = std::to_string(run_own_uid_base + ::getpid());
     fs::permissions(temp.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
     const fs::path host_copy = temp.path() / "rx20-headless";
     fs::copy_file(RX20_HEADLESS_PATH, host_copy);
-    start({"setpriv", "--reuid=48629", "--regid=48629", "--clear-groups", "prlimit", "--nproc=16:16"},
+    start({"setpriv", "--reuid=" + user, "--regid=" + user, "--clear-groups", "prlimit", "--nproc=16:16"},
           host_copy.string());
     ASSERT_EQ(ask(R"({"id":0,"cmd":"clear_logs"})")["ok"], true);
     const int idle_threads = thread_count(host->pid()) + runtime_threads;

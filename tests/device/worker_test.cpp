@@ -137,8 +137,11 @@ TEST_F(SimulatedWorker, BlockReadIsSentWhenTheAutomaticBlockMatchesOrBlockModeIs
     }
 }
 
+// The module reports nothing meanwhile (the second product starts in voice mode, which never
+// reports), so no request waits out a report however slow the machine; the longest response
+// time-out keeps a slow answer from counting as none.
 TEST_F(SimulatedWorker, KeyAndTrailerFramesNeverReachTheLogAsBytes) {
-    connect();
+    connect(15000, 1);
     const Bytes keys{0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xAA, 0xBB, 0xCC};
     struct Case {
         CommandRequest request;
@@ -146,6 +149,7 @@ TEST_F(SimulatedWorker, KeyAndTrailerFramesNeverReachTheLogAsBytes) {
     };
     for (const Case& c : {Case{load_keys(keys), true}, Case{write_block(3, 0x11), true},
                           Case{write_block(63, 0x11), true}, Case{write_block(4, 0x5A), false}}) {
+        SCOPED_TRACE(std::string(command_name(c.request.command)) + " " + protocol::to_hex(c.request.parameters));
         ASSERT_TRUE(answered(service.execute(c.request)));
         const auto tx = with_state(state(), [](DeviceState& s) {
             for (auto it = s.logs.entries().rbegin(); it != s.logs.entries().rend(); ++it) {
@@ -154,14 +158,18 @@ TEST_F(SimulatedWorker, KeyAndTrailerFramesNeverReachTheLogAsBytes) {
             return LogEntry{};
         });
         const Bytes frame = frame_bytes(0x00, c.request.command, c.request.parameters);
-        EXPECT_EQ(tx.hex, c.hidden ? std::string(hidden_key_frame_marker) : protocol::to_hex(frame));
+        EXPECT_EQ(tx.hex, c.hidden ? std::string(hidden_key_frame_marker) : protocol::to_hex(frame))
+            << (c.hidden ? "a key or trailer frame was logged as bytes" : "an ordinary frame was not logged as bytes");
     }
-    ASSERT_TRUE(answered(service.execute(request(command::read_configuration))));
-    ASSERT_TRUE(answered(service.execute(request(command::read_block, {3}))));
+    ASSERT_TRUE(answered(service.execute(request(command::read_configuration)))) << "the settings read";
+    ASSERT_TRUE(answered(service.execute(request(command::read_block, {3})))) << "the trailer read";
+    EXPECT_TRUE(entries_with(state(), "主动上报 · 读卡号：成功").empty()) << "the module reported meanwhile";
     for (const LogEntry& entry : log_entries(state())) {
-        EXPECT_EQ(entry.hex.find("11 22 33 44 55 66"), std::string::npos) << entry.message;
-        EXPECT_EQ(entry.hex.find("3A 7C 19 E4 52 B8"), std::string::npos) << entry.message;
-        EXPECT_EQ(entry.hex.find("11 11 11 11 11 11"), std::string::npos) << entry.message;
+        EXPECT_EQ(entry.hex.find("11 22 33 44 55 66"), std::string::npos) << "the keys were logged: " << entry.message;
+        EXPECT_EQ(entry.hex.find("3A 7C 19 E4 52 B8"), std::string::npos)
+            << "a stored key was logged: " << entry.message;
+        EXPECT_EQ(entry.hex.find("11 11 11 11 11 11"), std::string::npos)
+            << "the trailer's bytes were logged: " << entry.message;
     }
 }
 
@@ -225,21 +233,50 @@ TEST_F(SimulatedWorker, ReportsEachNewCardOnceWhileIdle) {
 
 using PortWorker = PortConnection;
 
+// The entries logged from `first_id` on.
+std::vector<LogEntry> entries_since(const SharedState& state, std::uint64_t first_id) {
+    std::vector<LogEntry> entries = log_entries(state);
+    std::erase_if(entries, [first_id](const LogEntry& entry) { return entry.id < first_id; });
+    return entries;
+}
+
+// The line counts as busy only while the module's thread writes at least every quiet interval; a
+// loaded machine may hold that thread up for longer, and the line then rightly falls quiet and the
+// request goes out. Such a try shows nothing and is made again, a bounded number of times.
 TEST_F(PortWorker, ModuleThatKeepsReportingMakesTheJobBusyAndItsPartialFrameIsKept) {
+    constexpr int tries = 20;
+    const std::string_view report = "主动上报 · 读卡号：成功";
     connect();
-    module.start_reporting(frame_bytes(0x00, 0x90, card_payload(first_uid)));
-    expect_error(service.execute(request(command::read_card_number)), "busy",
-                 "设备持续主动上报，暂未发送命令；请等待串口空闲");
-    EXPECT_TRUE(is_connected(state()));
-    const std::size_t reports = module.stop_reporting();
-    ASSERT_GT(reports, 0u);
-    EXPECT_TRUE(eventually([&] { return count_entries(state(), "主动上报 · 读卡号：成功") == reports; }))
-        << "every report decoded, the one split across the busy reply included";
-    EXPECT_EQ(module.requests().size(), 1u) << "only the settings read was sent";
-    for (const LogEntry& entry : log_entries(state())) {
-        EXPECT_EQ(entry.message.find("丢弃损坏帧"), std::string::npos);
-        EXPECT_NE(entry.message, "发送前已清除静默后的残缺帧");
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        const std::uint64_t first_id = with_state(state(), [](DeviceState& s) { return s.logs.next_id(); });
+        const std::size_t requests_before = module.requests().size();
+        module.start_reporting(frame_bytes(0x00, 0x90, card_payload(first_uid)));
+        const auto reply = service.execute(request(command::read_card_number));
+        const std::size_t reports = module.stop_reporting();
+        if (reply || reply.error().code != "busy") {
+            // Everything the module sent is read before this answer, so the next try starts afresh.
+            if (!is_connected(state())) {
+                connect();
+            }
+            ASSERT_TRUE(answered(service.execute(request(command::read_card_number)))) << "after a try that was sent";
+            continue;
+        }
+        expect_error(reply, "busy", "设备持续主动上报，暂未发送命令；请等待串口空闲");
+        EXPECT_TRUE(is_connected(state())) << "a busy line closed the connection";
+        ASSERT_GT(reports, 0u) << "the module sent no whole report";
+        EXPECT_TRUE(eventually([&] {
+            return std::ranges::count(entries_since(state(), first_id), report, &LogEntry::message) ==
+                   static_cast<std::ptrdiff_t>(reports);
+        })) << "not every one of "
+            << reports << " reports was decoded, the one split across the busy reply included";
+        EXPECT_EQ(module.requests().size(), requests_before) << "a request was sent while the module reported";
+        for (const LogEntry& entry : entries_since(state(), first_id)) {
+            EXPECT_EQ(entry.message.find("丢弃损坏帧"), std::string::npos) << "a frame was damaged: " << entry.message;
+            EXPECT_NE(entry.message, "发送前已清除静默后的残缺帧") << "the partial frame was cleared";
+        }
+        return;
     }
+    FAIL() << "the line fell quiet in each of " << tries << " tries: the module's thread never kept it busy";
 }
 
 TEST_F(PortWorker, PartialFrameLeftOnAQuietLineIsClearedJustBeforeSending) {
