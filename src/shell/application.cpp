@@ -82,7 +82,8 @@ std::expected<std::unique_ptr<Application>, std::string> ApplicationBuilder::bui
     }
     g_set_prgname(std::string{context.product.package_name}.c_str());
     g_set_application_name(std::string{context.product.name}.c_str());
-    // Before anything of GTK's can ask: from now on GLib never reads the file again (glib_user_dirs.hpp).
+    // Before anything of GTK's can ask and before any other thread runs: from now on GLib never
+    // reads the file (glib_user_dirs.hpp).
     load_glib_user_dirs();
     if (!gtk_init_check(nullptr, nullptr)) {
         return std::unexpected(std::string{"GTK could not open a display"});

@@ -8,7 +8,6 @@
 #include "shell/bridge_script.hpp"
 #include "shell/download_naming.hpp"
 #include "shell/download_notice.hpp"
-#include "shell/glib_user_dirs.hpp"
 
 namespace rx20::shell {
 namespace {
@@ -62,7 +61,6 @@ WebView::WebView(const ApplicationContext& context, const std::string& bridge_sc
     // compositor's GL buffers (software GL where there is no GPU), for no more CPU.
     webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
-    g_signal_connect(view_, "run-file-chooser", G_CALLBACK(on_run_file_chooser), nullptr);
     g_signal_connect_after(view_, "realize", G_CALLBACK(refuse_dropped_files), nullptr);
     g_signal_connect(web_context_, "download-started", G_CALLBACK(on_download_started), this);
 }
@@ -95,19 +93,6 @@ gboolean WebView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decisio
     } else {
         webkit_policy_decision_ignore(decision);
     }
-    return TRUE;
-}
-
-// GTK's chooser lists the user's special folders through GLib, which must not read them while
-// something there could block the main loop: the page's file picker then stays shut.
-gboolean WebView::on_run_file_chooser(WebKitWebView*, WebKitFileChooserRequest* request, gpointer) {
-    if (load_glib_user_dirs()) {
-        return FALSE;  // WebKit shows the chooser
-    }
-    g_printerr(
-        "The file chooser stays shut: user-dirs.dirs in the configuration folder is not a small regular file on "
-        "a disk.\n");
-    webkit_file_chooser_request_cancel(request);
     return TRUE;
 }
 

@@ -36,7 +36,6 @@ public:
 private:
     static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                      gpointer self);
-    static gboolean on_run_file_chooser(WebKitWebView*, WebKitFileChooserRequest* request, gpointer);
     static void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer self);
     static gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpointer self);
     static void on_download_failed(WebKitDownload* download, GError* error, gpointer self);
