@@ -1,13 +1,11 @@
 #include "shell/web_view.hpp"
 
-#include <system_error>
-
 #include "shell/asset_scheme.hpp"
 #include "shell/automation.hpp"
 #include "shell/bridge_message.hpp"
 #include "shell/bridge_script.hpp"
-#include "shell/download_naming.hpp"
 #include "shell/download_notice.hpp"
+#include "shell/staged_download.hpp"
 
 namespace rx20::shell {
 namespace {
@@ -44,6 +42,8 @@ void refuse_dropped_files(GtkWidget* view, gpointer) { gtk_drag_dest_unset(view)
 
 // Set on a download that failed or was refused, whose "finished" then reports nothing.
 constexpr const char* failed_mark = "rx20-download-failed";
+// The download's StagedDownload, deleted with the download or once it has ended.
+constexpr const char* staged_mark = "rx20-download-staged";
 
 }  // namespace
 
@@ -110,29 +110,22 @@ gboolean WebView::on_decide_destination(WebKitDownload* download, gchar* suggest
         view->refuse_download(download, DownloadFolderUnknown{});
         return TRUE;
     }
-    std::error_code error;
-    std::filesystem::create_directories(*folder, error);
-    if (error) {
-        view->refuse_download(download, DownloadFolderFailed{folder->string(), error.message()});
+    auto staged = StagedDownload::begin(*folder, suggested ? suggested : "");
+    if (!staged) {
+        view->refuse_download(download, DownloadFolderFailed{folder->string(), staged.error()});
         return TRUE;
     }
-    const std::string name = suggested ? suggested : "";
-    const auto target = unique_download_path(*folder, name, [](const std::filesystem::path& p) {
-        std::error_code ignored;
-        return std::filesystem::exists(std::filesystem::symlink_status(p, ignored));
-    });
-    if (!target) {
-        view->refuse_download(download, DownloadNamesTaken{download_file_name(name)});
-        return TRUE;
-    }
-    gchar* uri = g_filename_to_uri(target->c_str(), nullptr, nullptr);
+    gchar* uri = g_filename_to_uri((*staged)->path().c_str(), nullptr, nullptr);
     webkit_download_set_destination(download, uri);
     g_free(uri);
+    g_object_set_data_full(G_OBJECT(download), staged_mark, staged->release(),
+                           [](gpointer data) { delete static_cast<StagedDownload*>(data); });
     return TRUE;
 }
 
 void WebView::on_download_failed(WebKitDownload* download, GError* error, gpointer self) {
     mark_failed(download);
+    g_object_set_data(G_OBJECT(download), staged_mark, nullptr);  // removes what was written
     // A cancel is ours, and the page has been told why.
     if (!g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER)) {
         static_cast<WebView*>(self)->tell_page(DownloadWriteFailed{error->message});
@@ -143,11 +136,13 @@ void WebView::on_download_finished(WebKitDownload* download, gpointer self) {
     if (g_object_get_data(G_OBJECT(download), failed_mark) != nullptr) {
         return;  // "finished" follows "failed" too
     }
-    const gchar* destination = webkit_download_get_destination(download);
-    gchar* path = destination ? g_filename_from_uri(destination, nullptr, nullptr) : nullptr;
-    const std::string name = path ? std::filesystem::path{path}.filename().string() : "";
-    g_free(path);
-    static_cast<WebView*>(self)->tell_page(DownloadSaved{name});
+    auto* staged = static_cast<StagedDownload*>(g_object_get_data(G_OBJECT(download), staged_mark));
+    if (staged == nullptr) {
+        return;  // refused before anything was written
+    }
+    const DownloadNotice notice = staged->finish();
+    g_object_set_data(G_OBJECT(download), staged_mark, nullptr);
+    static_cast<WebView*>(self)->tell_page(notice);
 }
 
 void WebView::refuse_download(WebKitDownload* download, const DownloadNotice& why) {
