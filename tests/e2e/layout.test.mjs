@@ -3,7 +3,7 @@
 // common laptop and the minimum window size, in Chinese and in English, with the simulator connected.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { layoutPages } from '../../frontend/tests/browser/layoutProbe.mjs';
+import { layoutPages, readUntilSent, selectTrafficRow, showPage, workbenchPlaces } from '../../frontend/tests/browser/layoutProbe.mjs';
 import { artefact, openProgram, resizeWindow, screenshot, sleep, until } from './harness.mjs';
 
 const keys = { Escape: '\uE00C' };
@@ -66,6 +66,30 @@ describe('the layout in the program window', () => {
   });
 
   after(() => program?.close());
+
+  // At the minimum window, where the workbench is tightest, in Chinese (before the walk reads the
+  // whole card): the counters reaching two digits and either kind of entry in the detail pane (with
+  // bytes, and a session event without) move nothing.
+  it('keeps the workbench still as the counters grow and for either kind of entry', async () => {
+    const driver = windowDriver(program, 'zh-CN');
+    await driver.resize([900, 640]);
+    await driver.evaluate(showPage, 0);
+    const sent = async () => Number(await driver.evaluate(() => document.querySelector('.traffic-counter.tx b').textContent));
+    assert.ok(await sent() < 10, 'the sent-frame counter starts with one digit');
+    const before = await driver.evaluate(workbenchPlaces);
+    assert.ok(await driver.evaluate(readUntilSent, 10) >= 10, 'ten frames sent');
+    const grown = await driver.evaluate(workbenchPlaces);
+    assert.deepEqual(grown, before, 'the counters at two digits');
+    const kinds = {};
+    for (const direction of ['tx', 'system']) {
+      assert.ok(await driver.evaluate(selectTrafficRow, direction), `a ${direction} row`);
+      kinds[direction] = await driver.evaluate(workbenchPlaces);
+    }
+    await driver.look('900x640-entry-kinds');
+    await driver.click('.traffic-detail-heading .btn-ghost');
+    assert.deepEqual(kinds.system, kinds.tx, 'a session event in the detail pane');
+    assert.deepEqual(kinds.tx, before, 'a selected frame in the detail pane');
+  });
 
   for (const language of ['zh-CN', 'en']) {
     it(`finds no fault in ${language}`, async () => {

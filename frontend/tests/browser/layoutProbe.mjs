@@ -269,6 +269,45 @@ export function composeProbe() {
   return faults;
 }
 
+// Where the workbench's parts stand: the counters, the traffic list and the detail pane, and the
+// page's height; growing figures and the kind of entry shown must move none of them.
+export function workbenchPlaces() {
+  const box = (selector) => document.querySelector(selector).getBoundingClientRect();
+  return {
+    counters: Math.round(box('.traffic-counters').top),
+    stream: `${Math.round(box('.traffic-stream').top)}+${Math.round(box('.traffic-stream').height)}`,
+    detail: `${Math.round(box('.traffic-detail').top)}+${Math.round(box('.traffic-detail').height)}`,
+    page: document.querySelector('.workspace > main').scrollHeight,
+  };
+}
+
+// Reads the card ID until the sent-frame counter shows `count`; answers the count it shows.
+export function readUntilSent(count) {
+  return (async () => {
+    const sent = () => Number(document.querySelector('.traffic-counter.tx b').textContent);
+    const button = document.querySelector('.reader-actions-compact > .btn-primary');
+    const started = performance.now();
+    while (sent() < count && performance.now() - started < 20_000) {
+      if (!button.disabled) button.click();
+      await new Promise((later) => setTimeout(later, 50));
+    }
+    await new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(drawn)));
+    document.querySelector('.toast button')?.click();
+    return sent();
+  })();
+}
+
+// Selects the newest traffic row of one direction ("tx", "rx" or "system"); answers whether there
+// was one.
+export function selectTrafficRow(direction) {
+  return (async () => {
+    const row = document.querySelector(`.traffic-row.${direction}`);
+    row?.click();
+    await new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(drawn)));
+    return Boolean(row);
+  })();
+}
+
 // Whether the connection strip can be folded and unfolded from where it stands: the button of its
 // summary line, when shown, and after each press the other one.
 export function stripToggle() {

@@ -50,17 +50,22 @@ export function deviceFaults() {
   return faults;
 }
 
-// The theme cards: samples of one height showing their lines whole, names on one line and level
-// with each other in each row of cards.
+// The theme cards: samples of one height in the density's proportion (2.2 times as wide as high,
+// 2.5 in compact) showing their lines whole, names on one line and level with each other in each
+// row of cards.
 export function themeCardFaults() {
   const faults = [];
   const cards = [...document.querySelectorAll('.theme-option')];
   const rows = new Map();
+  const proportion = document.documentElement.dataset.density === 'compact' ? 2.5 : 2.2;
   for (const card of cards) {
     const sample = card.querySelector('.theme-sample').getBoundingClientRect();
     const content = card.querySelector('.sample-content');
     const name = card.querySelector('.theme-name strong');
     const label = name.textContent;
+    if (Math.abs(sample.width / sample.height - proportion) > 0.05) {
+      faults.push(`"${label}": a sample of ${Math.round(sample.width)} x ${Math.round(sample.height)}px, not ${proportion} : 1`);
+    }
     for (const line of content.children) {
       if (line.getBoundingClientRect().bottom > content.getBoundingClientRect().bottom - content.clientTop + 0.5) {
         faults.push(`"${label}": a sample line is cut`);
