@@ -3,7 +3,7 @@
 // common laptop and the minimum window size, in Chinese and in English, with the simulator connected.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { layoutPages, readUntilSent, selectTrafficRow, showPage, workbenchPlaces } from '../../frontend/tests/browser/layoutProbe.mjs';
+import { layoutPages, layoutProbe, readUntilSent, selectTrafficRow, showPage, workbenchPlaces } from '../../frontend/tests/browser/layoutProbe.mjs';
 import { artefact, openProgram, resizeWindow, screenshot, sleep, until } from './harness.mjs';
 
 const keys = { Escape: '\uE00C' };
@@ -68,12 +68,17 @@ describe('the layout in the program window', () => {
   after(() => program?.close());
 
   // At the minimum window, where the workbench is tightest, in Chinese (before the walk reads the
-  // whole card): the counters reaching two digits and either kind of entry in the detail pane (with
-  // bytes, and a session event without) move nothing.
+  // whole card, whose last block the decoder hides): the decoder's readings whole at the laptop and
+  // the minimum size; the counters reaching two digits and either kind of entry in the detail pane
+  // (with bytes, and a session event without) move nothing.
   it('keeps the workbench still as the counters grow and for either kind of entry', async () => {
     const driver = windowDriver(program, 'zh-CN');
-    await driver.resize([900, 640]);
     await driver.evaluate(showPage, 0);
+    for (const size of [[1366, 768], [900, 640]]) {
+      await driver.resize(size);
+      const readings = (await driver.evaluate(layoutProbe)).filter((fault) => fault.includes('reading'));
+      assert.deepEqual(readings, [], `the decoder's readings at ${size.join(' x ')}`);
+    }
     const sent = async () => Number(await driver.evaluate(() => document.querySelector('.traffic-counter.tx b').textContent));
     assert.ok(await sent() < 10, 'the sent-frame counter starts with one digit');
     const before = await driver.evaluate(workbenchPlaces);

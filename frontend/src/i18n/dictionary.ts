@@ -385,7 +385,7 @@ export const translationEntries: ReadonlyArray<readonly [string, string]> = [
   ["离线", "Offline"],
   ["全部日志", "All logs"],
   ["搜索实时通信", "Search live traffic"],
-  ["搜索报文或事件", "Search frames or events"],
+  ["搜索报文或事件", "Search traffic"],
   ["实时通信筛选", "Live traffic filter"],
   ["全部方向", "All directions"],
   ["恢复实时通信", "Resume live traffic"],

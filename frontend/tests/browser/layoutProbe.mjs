@@ -9,8 +9,9 @@
 // - A text button shows a border or a fill; ghost and icon buttons are plain by design.
 // - No box that clips or scrolls cuts the focus ring of a control inside it: at some scroll
 //   position the whole ring (its outline width and offset outside the control) shows.
-// - The latest frame pane shows whole lines; the readings boxes show their first two readings
-//   whole; the traffic list shows two whole rows and no row cut at its edge.
+// - The latest frame pane shows whole lines; the memory page's readings boxes show their first two
+//   readings whole, the block decoder's at least one and none cut at its edge; the traffic list
+//   shows two whole rows and no row cut at its edge.
 // - An empty field shows its placeholder whole.
 // - A read block's dot in the memory map stays clear of the digits' ink; the legend shows the marks
 //   the cells show, and the manufacturer block carries the mark of the other protected blocks.
@@ -180,7 +181,17 @@ export function layoutProbe() {
     }
   };
   for (const readings of document.querySelectorAll('.byte-readings')) {
-    if (readings.scrollTop === 0) wholeInside(readings, '.byte-reading', 2, 'readings');
+    if (readings.scrollTop === 0 && !readings.closest('.latest-data')) wholeInside(readings, '.byte-reading', 2, 'readings');
+  }
+  for (const readings of document.querySelectorAll('.latest-data .byte-readings')) {
+    if (readings.scrollTop !== 0 || !shown(readings)) continue;
+    const room = clientBox(readings);
+    const readingBoxes = [...readings.querySelectorAll('.byte-reading')].map((reading) => reading.getBoundingClientRect());
+    if (readingBoxes.length > 0 && readingBoxes[0].bottom > room.bottom + 0.5) faults.push(`no whole reading in ${round(room.bottom - room.top)}px`);
+    for (const box of readingBoxes) {
+      const inside = Math.min(box.bottom, room.bottom) - Math.max(box.top, room.top);
+      if (inside > 0.5 && inside < box.height - 0.5) faults.push(`a reading cut to ${round(inside)} of ${round(box.height)}px`);
+    }
   }
   for (const stream of document.querySelectorAll('.traffic-stream')) {
     if (stream.scrollTop !== 0 || !shown(stream)) continue;
