@@ -67,10 +67,10 @@ describe('the layout in the program window', () => {
 
   after(() => program?.close());
 
-  // At the minimum window, where the workbench is tightest, in Chinese (before the walk reads the
-  // whole card, whose last block the decoder hides): the decoder's readings whole at the laptop and
-  // the minimum size; the counters reaching two digits and either kind of entry in the detail pane
-  // (with bytes, and a session event without) move nothing.
+  // In Chinese, before the walk reads the whole card (whose last block the decoder hides): the
+  // decoder's readings whole at the laptop and the minimum size; at the minimum size, where the
+  // workbench is tightest, the counters reaching two digits move nothing; at both sizes either kind
+  // of entry in the detail pane (with bytes, and a session event without) moves nothing.
   it('keeps the workbench still as the counters grow and for either kind of entry', async () => {
     const driver = windowDriver(program, 'zh-CN');
     await driver.evaluate(showPage, 0);
@@ -85,15 +85,18 @@ describe('the layout in the program window', () => {
     assert.ok(await driver.evaluate(readUntilSent, 10) >= 10, 'ten frames sent');
     const grown = await driver.evaluate(workbenchPlaces);
     assert.deepEqual(grown, before, 'the counters at two digits');
-    const kinds = {};
-    for (const direction of ['tx', 'system']) {
-      assert.ok(await driver.evaluate(selectTrafficRow, direction), `a ${direction} row`);
-      kinds[direction] = await driver.evaluate(workbenchPlaces);
+    for (const size of [[900, 640], [1366, 768]]) {
+      await driver.resize(size);
+      const kinds = {};
+      for (const direction of ['tx', 'system']) {
+        assert.ok(await driver.evaluate(selectTrafficRow, direction), `a ${direction} row`);
+        kinds[direction] = await driver.evaluate(workbenchPlaces);
+      }
+      await driver.look(`${size.join('x')}-entry-kinds`);
+      await driver.click('.traffic-detail-heading .btn-ghost');
+      assert.deepEqual(kinds.system, kinds.tx, `a session event in the detail pane at ${size.join(' x ')}`);
+      if (size[0] === 900) assert.deepEqual(kinds.tx, before, 'a selected frame in the detail pane');
     }
-    await driver.look('900x640-entry-kinds');
-    await driver.click('.traffic-detail-heading .btn-ghost');
-    assert.deepEqual(kinds.system, kinds.tx, 'a session event in the detail pane');
-    assert.deepEqual(kinds.tx, before, 'a selected frame in the detail pane');
   });
 
   for (const language of ['zh-CN', 'en']) {

@@ -433,7 +433,7 @@ export const translationEntries: ReadonlyArray<readonly [string, string]> = [
   ["防重读设置", "Repeat delay settings"],
   ["已保存 无限期", "Saved Unlimited"],
   ["防重读预设", "Repeat delay presets"],
-  ["时长 ms", "Duration ms"],
+  ["时长 ms", "Delay ms"],
   ["工作台防重读时长", "Workbench repeat delay"],
   ["界面暂时无法显示", "The interface could not be displayed"],
   ["重新加载", "Reload"],

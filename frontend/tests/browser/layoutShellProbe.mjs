@@ -26,9 +26,16 @@ export function pageFaults({ edge, mustFit, keepsPadding }) {
   return { edge: edge ?? left, faults };
 }
 
-// The device page: the saved values of one row level with each other, and every mode choice whole.
+// The device page: the saved values of one row level with each other, every mode choice whole and
+// the gain's button level with its slider.
 export function deviceFaults() {
   const faults = [];
+  const slider = document.querySelector('.radio-panel .gain-slider');
+  const save = slider?.closest('.setting-controls').querySelector(':scope > .btn');
+  if (slider && save) {
+    const middle = (element) => { const box = element.getBoundingClientRect(); return Math.round(box.top + box.height / 2); };
+    if (Math.abs(middle(save) - middle(slider)) > 1) faults.push(`the gain's button centred at ${middle(save)}px, its slider at ${middle(slider)}px`);
+  }
   const rows = new Map();
   for (const value of document.querySelectorAll('.saved-configuration dd')) {
     const row = Math.round(value.parentElement.getBoundingClientRect().top);
