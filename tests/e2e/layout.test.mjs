@@ -3,7 +3,7 @@
 // common laptop and the minimum window size, in Chinese and in English, with the simulator connected.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { layoutPages } from '../../frontend/tests/browser/layoutProbe.mjs';
+import { layoutPages, layoutProbe, readUntilSent, selectTrafficRow, showPage, workbenchPlaces } from '../../frontend/tests/browser/layoutProbe.mjs';
 import { artefact, openProgram, resizeWindow, screenshot, sleep, until } from './harness.mjs';
 
 const keys = { Escape: '\uE00C' };
@@ -66,6 +66,38 @@ describe('the layout in the program window', () => {
   });
 
   after(() => program?.close());
+
+  // In Chinese, before the walk reads the whole card (whose last block the decoder hides): the
+  // decoder's readings whole at the laptop and the minimum size; at the minimum size, where the
+  // workbench is tightest, the counters reaching two digits move nothing; at both sizes either kind
+  // of entry in the detail pane (with bytes, and a session event without) moves nothing.
+  it('keeps the workbench still as the counters grow and for either kind of entry', async () => {
+    const driver = windowDriver(program, 'zh-CN');
+    await driver.evaluate(showPage, 0);
+    for (const size of [[1366, 768], [900, 640]]) {
+      await driver.resize(size);
+      const readings = (await driver.evaluate(layoutProbe)).filter((fault) => fault.includes('reading'));
+      assert.deepEqual(readings, [], `the decoder's readings at ${size.join(' x ')}`);
+    }
+    const sent = async () => Number(await driver.evaluate(() => document.querySelector('.traffic-counter.tx b').textContent));
+    assert.ok(await sent() < 10, 'the sent-frame counter starts with one digit');
+    const before = await driver.evaluate(workbenchPlaces);
+    assert.ok(await driver.evaluate(readUntilSent, 10) >= 10, 'ten frames sent');
+    const grown = await driver.evaluate(workbenchPlaces);
+    assert.deepEqual(grown, before, 'the counters at two digits');
+    for (const size of [[900, 640], [1366, 768]]) {
+      await driver.resize(size);
+      const kinds = {};
+      for (const direction of ['tx', 'system']) {
+        assert.ok(await driver.evaluate(selectTrafficRow, direction), `a ${direction} row`);
+        kinds[direction] = await driver.evaluate(workbenchPlaces);
+      }
+      await driver.look(`${size.join('x')}-entry-kinds`);
+      await driver.click('.traffic-detail-heading .btn-ghost');
+      assert.deepEqual(kinds.system, kinds.tx, `a session event in the detail pane at ${size.join(' x ')}`);
+      if (size[0] === 900) assert.deepEqual(kinds.tx, before, 'a selected frame in the detail pane');
+    }
+  });
 
   for (const language of ['zh-CN', 'en']) {
     it(`finds no fault in ${language}`, async () => {

@@ -1,7 +1,8 @@
 // The shell's and the settings pages' layout in the real window, in Chinese and English at the
 // default size, the common laptop size and the smallest window size, with the simulator of the
 // second product connected: one left edge for every page heading, every page whole in the window
-// at the default and the laptop size (they all fill it there), the settings pages keeping their
+// at the default and the laptop size (they all fill it there) and all but the workbench at the
+// smallest, the settings pages keeping their
 // bottom padding, the device values level and its mode choice whole, equal theme cards, a sidebar
 // whose labels keep one line clear of the chevron and no label broken inside a word. The probes are
 // those of the Chromium check (layoutShell.test.mjs).
@@ -12,7 +13,10 @@ import { brokenWordFaults, deviceFaults, pageFaults, sidebarFaults, themeCardFau
 
 const pageIds = ['product', 'overview', 'memory', 'keys', 'device', 'logs', 'appearance'];
 const paddedPages = ['product', 'keys', 'device'];
-const sizes = [{ size: [1280, 820], fit: pageIds }, { size: [1366, 768], fit: pageIds }, { size: [900, 640], fit: [] }];
+// At the minimum window every page but the workbench fills it (the workbench's own minimums ask for
+// more than 640 px).
+const sizes = [{ size: [1280, 820], fit: pageIds }, { size: [1366, 768], fit: pageIds },
+  { size: [900, 640], fit: pageIds.filter((id) => id !== 'overview') }];
 
 describe('shell layout in the real window', () => {
   let program;

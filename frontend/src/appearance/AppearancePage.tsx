@@ -38,12 +38,14 @@ export const AppearancePage = memo(function AppearancePage() {
               <button key={theme.id} type="button" className={selected ? 'theme-option selected' : 'theme-option'}
                 aria-label={t(theme.name)} aria-pressed={selected}
                 onClick={() => chooseTheme(theme.id)}>
-                <span className="theme-sample" data-theme={theme.dataTheme} aria-hidden="true">
-                  <span className="sample-content">
-                    <span className="sample-block" />
-                    <span className="sample-primary" />
-                    <span className="sample-line" />
-                    <span className="sample-line short" />
+                <span className="theme-sample-room" aria-hidden="true">
+                  <span className="theme-sample" data-theme={theme.dataTheme}>
+                    <span className="sample-content">
+                      <span className="sample-block" />
+                      <span className="sample-primary" />
+                      <span className="sample-line" />
+                      <span className="sample-line short" />
+                    </span>
                   </span>
                 </span>
                 <span className="theme-name">

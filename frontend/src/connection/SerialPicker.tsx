@@ -101,7 +101,7 @@ export function SerialPicker({ listPorts, value, onChange, disabled }: SerialPic
       <div className="serial-controls">
         {manualEntry ? (
           <input className="input" type="text" aria-label={t('手动串口')} placeholder={t('例如 COM3')} spellCheck={false}
-            value={value} disabled={disabled} onChange={(event) => onChange(event.target.value)} />
+            title={value || undefined} value={value} disabled={disabled} onChange={(event) => onChange(event.target.value)} />
         ) : (
           <div className="serial-dropdown">
             <button type="button" className="serial-trigger" role="combobox" aria-label={t('串口')}

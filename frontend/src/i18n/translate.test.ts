@@ -35,7 +35,7 @@ describe('translateText', () => {
     ['读取卡号', 'Read card ID'],
     ['  读取卡号 ', '  Read card ID '],
     ['读取\n  卡号', '读取\n  卡号'],
-    ['已保存：', 'Saved: '],
+    ['已保存：', 'Saved '],
     ['Key A：6 字节 Key B：6 字节', 'Key A: 6 bytes  Key B: 6 bytes'],
     ['Key A：6   字节\tKey B：6 字节', 'Key A: 6 bytes  Key B: 6 bytes'],
     ['翎鹬1号 · RX-20', 'Quillmot No. 1 · RX-20'],

@@ -131,7 +131,7 @@ function AutomaticPanel({ device, actions, settings, busy, connected }: PanelPro
   };
   return (
     <Section title="模块自动方式" icon={<Zap size={18} aria-hidden="true" />}
-      meta={<span className="tag">{t(autoModeTag(autoMode, productFace))}</span>}
+      meta={<span className="tag" title={t(autoModeTag(autoMode, productFace))}>{t(autoModeTag(autoMode, productFace))}</span>}
       className="tool-panel automatic-panel">
       <div className="auto-form">
         <Field label="自动模式">

@@ -6,18 +6,20 @@ import { EmptyState } from '../components/EmptyState';
 import { useLanguage } from '../i18n/language';
 import { formatClock } from '../shared/time';
 import { hidesBlockContent } from './blockHiding';
+import { useWholeReadings } from './useWholeReadings';
 
 const noBytes: readonly number[] = Object.freeze([]);
 
 /** The newest block that a read or an automatic report delivered, decoded; trailers and unknown blocks stay hidden. */
 export const BlockDecoder = memo(function BlockDecoder({ latestBlock }: { latestBlock: CardRecord | null }) {
   const { t } = useLanguage();
+  const sectionRef = useWholeReadings<HTMLElement>();
   const data = latestBlock?.data ?? noBytes;
   const source = latestBlock === null
     ? ''
     : latestBlock.block === null ? t('来源未知') : t(`块 / 页 ${latestBlock.block}`);
   return (
-    <section className="latest-data" aria-label={t('最近块数据')}>
+    <section className="latest-data" aria-label={t('最近块数据')} ref={sectionRef}>
       <div className="decode-heading">
         <h2>{t('块数据解码')}</h2>
         <span className="muted">{latestBlock ? t(`${source} · ${data.length} 字节`) : t('等待接收')}</span>

@@ -9,7 +9,8 @@ import { filterLogs, logEventName, type LogFilter } from '../logBook/logFilter';
 import { formatClock } from '../shared/time';
 import { useFocusWithEntry } from '../shared/useFocusWithEntry';
 import { useTakenFrom } from '../shared/useTakenFrom';
-import { focusedEntry, sameLogBook, visibleRows } from './trafficRows';
+import { bytesInRoom, focusedEntry, sameLogBook, visibleRows } from './trafficRows';
+import { useByteLineRoom } from './useByteLineRoom';
 
 export interface TrafficStreamProps {
   logs: readonly LogEntry[];
@@ -46,15 +47,18 @@ function DirectionChip({ direction }: { direction: LogDirection }) {
 interface TrafficRowProps {
   entry: LogEntry;
   selected: boolean;
+  /** The characters that the byte line holds, or null to show the bytes whole. */
+  byteRoom: number | null;
   onSelect: (entry: LogEntry) => void;
 }
 
-const TrafficRow = memo(function TrafficRow({ entry, selected, onSelect }: TrafficRowProps) {
+const TrafficRow = memo(function TrafficRow({ entry, selected, byteRoom, onSelect }: TrafficRowProps) {
   const { t } = useLanguage();
   const alarming = entry.level === 'error' || entry.level === 'warning';
   return (
     <button type="button" className={`traffic-row ${entry.direction}${selected ? ' selected' : ''}`} aria-pressed={selected}
-      data-entry-id={entry.id} onClick={() => onSelect(entry)}>
+      data-entry-id={entry.id} title={entry.hex !== '' ? `${entry.message}\n${entry.hex}` : entry.message}
+      onClick={() => onSelect(entry)}>
       <span className="traffic-stamp">
         <span className="mono">{formatClock(entry.timestamp)}</span>
         <DirectionChip direction={entry.direction} />
@@ -64,7 +68,7 @@ const TrafficRow = memo(function TrafficRow({ entry, selected, onSelect }: Traff
           <strong>{t(logEventName(entry))}</strong>
           <span className={alarming ? 'danger-text' : 'muted'}>{entry.message}</span>
         </span>
-        {entry.hex !== '' && <code className="mono">{entry.hex}</code>}
+        {entry.hex !== '' && <code className="mono">{bytesInRoom(entry.hex, byteRoom)}</code>}
       </span>
     </button>
   );
@@ -84,6 +88,7 @@ export const TrafficStream = memo(function TrafficStream({ logs, stats, connecte
   const rows = useMemo(() => visibleRows(filterLogs(source, filter, search, language)), [source, filter, search, language]);
   const focused = focusedEntry(selected, rows);
   const { listRef, onFocus } = useFocusWithEntry<HTMLDivElement>(rows);
+  const { roomRef, room: byteRoom } = useByteLineRoom<HTMLDivElement>(rows);
   const paused = pausedCopy !== null;
   const liveText = paused ? '显示已暂停' : connected ? '实时接收' : '离线';
   const liveClass = paused ? 'live-label paused' : connected ? 'live-label' : 'live-label offline';
@@ -131,7 +136,7 @@ export const TrafficStream = memo(function TrafficStream({ logs, stats, connecte
         <span>{t('时间 / 方向')}</span>
         <span>{t('报文与事件')}</span>
       </div>
-      <div className="traffic-stream-room">
+      <div className="traffic-stream-room" ref={roomRef}>
         <div className="traffic-stream" role="group" aria-label={t('实时通信记录')} ref={listRef} tabIndex={-1}
           onFocus={onFocus}>
           {rows.length === 0 ? (
@@ -142,7 +147,8 @@ export const TrafficStream = memo(function TrafficStream({ logs, stats, connecte
             // row's worth of freed elements, styles and layout to take back at every report. The focus
             // moves with its entry (useFocusWithEntry).
             rows.map((entry, place) => (
-              <TrafficRow key={place} entry={entry} selected={entry.id === focused?.id} onSelect={setSelected} />
+              <TrafficRow key={place} entry={entry} selected={entry.id === focused?.id} byteRoom={byteRoom}
+                onSelect={setSelected} />
             ))
           )}
         </div>

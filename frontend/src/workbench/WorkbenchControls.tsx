@@ -71,7 +71,7 @@ export const WorkbenchControls = memo(function WorkbenchControls({
       <section className="control-panel rf-control" aria-label={t('射频设置')}>
         <div className="control-heading">
           <h3>{t('射频增益')}</h3>
-          <span className="muted">{savedGain}</span>
+          <span className="muted" title={savedGain}>{savedGain}</span>
         </div>
         <div className="gain-control-line">
           <GainSlider label="工作台天线增益" level={gain} disabled={busy} onChange={changeGain} />
@@ -88,7 +88,7 @@ export const WorkbenchControls = memo(function WorkbenchControls({
       <section className="control-panel reset-control" aria-label={t('防重读设置')}>
         <div className="control-heading">
           <h3>{t('防重读')}</h3>
-          <span className="muted">{savedReset}</span>
+          <span className="muted" title={savedReset}>{savedReset}</span>
         </div>
         <div className="reset-presets" role="group" aria-label={t('防重读预设')}>
           {resetPresets.map((value) => (

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { LogEntry } from '../bridge/records';
-import { focusedEntry, sameLogBook, visibleRows } from './trafficRows';
+import { bytesInRoom, focusedEntry, sameLogBook, visibleRows } from './trafficRows';
 
 function entry(id: number, direction: LogEntry['direction'] = 'tx'): LogEntry {
   return { id, timestamp: id, direction, command: 0x10, hex: '', message: '', level: 'info' };
@@ -36,5 +36,20 @@ describe('focusedEntry', () => {
     ['is none with only session events', null, [entry(2, 'system')], undefined],
   ])('%s', (_, selected, shown, id) => {
     expect(focusedEntry(selected, shown)?.id).toBe(id);
+  });
+});
+
+describe('bytesInRoom', () => {
+  const frame = '7F 08 00 90 00 E0 45 AF AB 04 00 42';
+  it.each<[string, string, number | null, string]>([
+    ['keeps a frame that fits', frame, frame.length, frame],
+    ['keeps the frame while the room is not known', frame, null, frame],
+    ['cuts after a whole byte, the ellipsis in the last space', frame, 34, '7F 08 00 90 00 E0 45 AF AB 04 00…'],
+    ['never shows part of a byte', frame, 33, '7F 08 00 90 00 E0 45 AF AB 04 00…'],
+    ['drops the byte whose digits would meet the ellipsis', frame, 32, '7F 08 00 90 00 E0 45 AF AB 04…'],
+    ['shows the ellipsis alone in less than a byte', frame, 2, '…'],
+    ['leaves a hiding marker to the style sheet', '[密钥内容及校验已隐藏]', 4, '[密钥内容及校验已隐藏]'],
+  ])('%s', (_, hex, room, shown) => {
+    expect(bytesInRoom(hex, room)).toBe(shown);
   });
 });

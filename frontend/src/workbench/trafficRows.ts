@@ -20,3 +20,16 @@ export function sameLogBook(a: readonly LogEntry[], b: readonly LogEntry[]): boo
 export function focusedEntry(selected: LogEntry | null, rows: readonly LogEntry[]): LogEntry | null {
   return selected ?? rows.find((entry) => entry.direction !== 'system') ?? null;
 }
+
+const hexBytes = /^[0-9A-F]{2}( [0-9A-F]{2})*$/;
+
+/**
+ * A frame's hex text cut to `room` characters at a byte boundary, ending with an ellipsis when
+ * bytes are left out. Other texts (a hiding marker) and a room not known come back whole.
+ */
+export function bytesInRoom(hex: string, room: number | null): string {
+  if (room === null || hex.length <= room || !hexBytes.test(hex)) return hex;
+  // Each byte shown takes its two digits and a space, the last one's space given to the ellipsis.
+  const shown = Math.floor(room / 3);
+  return shown > 0 ? `${hex.slice(0, shown * 3 - 1)}…` : '…';
+}

@@ -9,8 +9,9 @@
 // - A text button shows a border or a fill; ghost and icon buttons are plain by design.
 // - No box that clips or scrolls cuts the focus ring of a control inside it: at some scroll
 //   position the whole ring (its outline width and offset outside the control) shows.
-// - The latest frame pane shows whole lines; the readings boxes show their first two readings
-//   whole; the traffic list shows two whole rows and no row cut at its edge.
+// - The latest frame pane shows whole lines; the memory page's readings boxes show their first two
+//   readings whole, the block decoder's at least one and none cut at its edge; the traffic list
+//   shows two whole rows and no row cut at its edge.
 // - An empty field shows its placeholder whole.
 // - A read block's dot in the memory map stays clear of the digits' ink; the legend shows the marks
 //   the cells show, and the manufacturer block carries the mark of the other protected blocks.
@@ -180,7 +181,17 @@ export function layoutProbe() {
     }
   };
   for (const readings of document.querySelectorAll('.byte-readings')) {
-    if (readings.scrollTop === 0) wholeInside(readings, '.byte-reading', 2, 'readings');
+    if (readings.scrollTop === 0 && !readings.closest('.latest-data')) wholeInside(readings, '.byte-reading', 2, 'readings');
+  }
+  for (const readings of document.querySelectorAll('.latest-data .byte-readings')) {
+    if (readings.scrollTop !== 0 || !shown(readings)) continue;
+    const room = clientBox(readings);
+    const readingBoxes = [...readings.querySelectorAll('.byte-reading')].map((reading) => reading.getBoundingClientRect());
+    if (readingBoxes.length > 0 && readingBoxes[0].bottom > room.bottom + 0.5) faults.push(`no whole reading in ${round(room.bottom - room.top)}px`);
+    for (const box of readingBoxes) {
+      const inside = Math.min(box.bottom, room.bottom) - Math.max(box.top, room.top);
+      if (inside > 0.5 && inside < box.height - 0.5) faults.push(`a reading cut to ${round(inside)} of ${round(box.height)}px`);
+    }
   }
   for (const stream of document.querySelectorAll('.traffic-stream')) {
     if (stream.scrollTop !== 0 || !shown(stream)) continue;
@@ -267,6 +278,45 @@ export function composeProbe() {
   const whole = [...readings.querySelectorAll('.byte-reading')].filter((reading) => reading.getBoundingClientRect().bottom <= room + 0.5).length;
   if (whole < 2) faults.push(`${whole} whole readings in ${readings.clientHeight}px`);
   return faults;
+}
+
+// Where the workbench's parts stand: the counters, the traffic list and the detail pane, and the
+// page's height; growing figures and the kind of entry shown must move none of them.
+export function workbenchPlaces() {
+  const box = (selector) => document.querySelector(selector).getBoundingClientRect();
+  return {
+    counters: Math.round(box('.traffic-counters').top),
+    stream: `${Math.round(box('.traffic-stream').top)}+${Math.round(box('.traffic-stream').height)}`,
+    detail: `${Math.round(box('.traffic-detail').top)}+${Math.round(box('.traffic-detail').height)}`,
+    page: document.querySelector('.workspace > main').scrollHeight,
+  };
+}
+
+// Reads the card ID until the sent-frame counter shows `count`; answers the count it shows.
+export function readUntilSent(count) {
+  return (async () => {
+    const sent = () => Number(document.querySelector('.traffic-counter.tx b').textContent);
+    const button = document.querySelector('.reader-actions-compact > .btn-primary');
+    const started = performance.now();
+    while (sent() < count && performance.now() - started < 20_000) {
+      if (!button.disabled) button.click();
+      await new Promise((later) => setTimeout(later, 50));
+    }
+    await new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(drawn)));
+    document.querySelector('.toast button')?.click();
+    return sent();
+  })();
+}
+
+// Selects the newest traffic row of one direction ("tx", "rx" or "system"); answers whether there
+// was one.
+export function selectTrafficRow(direction) {
+  return (async () => {
+    const row = document.querySelector(`.traffic-row.${direction}`);
+    row?.click();
+    await new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(drawn)));
+    return Boolean(row);
+  })();
 }
 
 // Whether the connection strip can be folded and unfolded from where it stands: the button of its

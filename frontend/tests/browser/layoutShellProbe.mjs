@@ -26,9 +26,16 @@ export function pageFaults({ edge, mustFit, keepsPadding }) {
   return { edge: edge ?? left, faults };
 }
 
-// The device page: the saved values of one row level with each other, and every mode choice whole.
+// The device page: the saved values of one row level with each other, every mode choice whole and
+// the gain's button level with its slider.
 export function deviceFaults() {
   const faults = [];
+  const slider = document.querySelector('.radio-panel .gain-slider');
+  const save = slider?.closest('.setting-controls').querySelector(':scope > .btn');
+  if (slider && save) {
+    const middle = (element) => { const box = element.getBoundingClientRect(); return Math.round(box.top + box.height / 2); };
+    if (Math.abs(middle(save) - middle(slider)) > 1) faults.push(`the gain's button centred at ${middle(save)}px, its slider at ${middle(slider)}px`);
+  }
   const rows = new Map();
   for (const value of document.querySelectorAll('.saved-configuration dd')) {
     const row = Math.round(value.parentElement.getBoundingClientRect().top);
@@ -50,17 +57,22 @@ export function deviceFaults() {
   return faults;
 }
 
-// The theme cards: samples of one height showing their lines whole, names on one line and level
-// with each other in each row of cards.
+// The theme cards: samples of one height in the density's proportion (2.2 times as wide as high,
+// 2.5 in compact) showing their lines whole, names on one line and level with each other in each
+// row of cards.
 export function themeCardFaults() {
   const faults = [];
   const cards = [...document.querySelectorAll('.theme-option')];
   const rows = new Map();
+  const proportion = document.documentElement.dataset.density === 'compact' ? 2.5 : 2.2;
   for (const card of cards) {
     const sample = card.querySelector('.theme-sample').getBoundingClientRect();
     const content = card.querySelector('.sample-content');
     const name = card.querySelector('.theme-name strong');
     const label = name.textContent;
+    if (Math.abs(sample.width / sample.height - proportion) > 0.05) {
+      faults.push(`"${label}": a sample of ${Math.round(sample.width)} x ${Math.round(sample.height)}px, not ${proportion} : 1`);
+    }
     for (const line of content.children) {
       if (line.getBoundingClientRect().bottom > content.getBoundingClientRect().bottom - content.clientTop + 0.5) {
         faults.push(`"${label}": a sample line is cut`);
