@@ -5,7 +5,7 @@
 #include "app/commands.hpp"
 #include "app/port_listing.hpp"
 #include "app/run_blocking.hpp"
-#include "log_export/download_directory.hpp"
+#include "downloads/download_directory.hpp"
 #include "log_export/log_file_writer.hpp"
 
 namespace rx20::app {

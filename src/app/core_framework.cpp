@@ -1,6 +1,6 @@
 #include "app/core_framework.hpp"
 
-#include "log_export/download_directory.hpp"
+#include "downloads/download_directory.hpp"
 
 namespace rx20::app {
 

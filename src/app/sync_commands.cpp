@@ -2,7 +2,7 @@
 #include "app/argument_readers.hpp"
 #include "app/commands.hpp"
 #include "app/state_commands.hpp"
-#include "log_export/download_directory.hpp"
+#include "downloads/download_directory.hpp"
 
 namespace rx20::app {
 

@@ -5,8 +5,8 @@
 
 #include <glib.h>
 
-#include "log_export/download_directory.hpp"
-#include "log_export/regular_file_text.hpp"
+#include "downloads/download_directory.hpp"
+#include "downloads/regular_file_text.hpp"
 #include "shell/interruptible_call.hpp"
 
 namespace rx20::shell {

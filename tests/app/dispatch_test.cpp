@@ -11,7 +11,7 @@
 #include "app/json_records.hpp"
 #include "app/run_blocking.hpp"
 #include "app/snapshot.hpp"
-#include "log_export/download_directory.hpp"
+#include "downloads/download_directory.hpp"
 #include "support/seam.hpp"
 #include "../log_export/temp_dir.hpp"
 

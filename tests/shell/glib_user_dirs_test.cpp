@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "log_export/download_directory.hpp"
+#include "downloads/download_directory.hpp"
 #include "../log_export/temp_dir.hpp"
 
 namespace rx20::shell {

@@ -13,8 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "log_export/regular_file_text.hpp"
-#include "temp_dir.hpp"
+#include "downloads/regular_file_text.hpp"
+#include "../log_export/temp_dir.hpp"
 
 namespace rx20::log_export {
 namespace {

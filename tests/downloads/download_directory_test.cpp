@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "log_export/download_directory.hpp"
-#include "temp_dir.hpp"
+#include "downloads/download_directory.hpp"
+#include "../log_export/temp_dir.hpp"
 
 namespace rx20::log_export {
 namespace {

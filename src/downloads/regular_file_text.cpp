@@ -1,4 +1,4 @@
-#include "log_export/regular_file_text.hpp"
+#include "downloads/regular_file_text.hpp"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "log_export/download_directory.hpp"
+#include "downloads/download_directory.hpp"
 
 #include <algorithm>
 #include <cstdlib>
@@ -8,7 +8,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include "log_export/regular_file_text.hpp"
+#include "downloads/regular_file_text.hpp"
 
 namespace rx20::log_export {
 
