@@ -1,0 +1,15 @@
+// The program's start-up and run loop.
+#pragma once
+
+#include "shell/gtk/application.hpp"
+
+namespace rx20::shell {
+
+// Builds the application (managed Service, the command handler, the context built on a thread of
+// its own) and runs it; never returns. A failed start ends the process with exit code 101.
+[[noreturn]] void run();
+
+// The run-event handler: at exit, disconnects the device service and ignores the outcome.
+void on_run_event(Application& application, RunEvent event);
+
+}  // namespace rx20::shell
