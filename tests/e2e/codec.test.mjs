@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { readdirSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { binary, openProgram, pageControls, until } from './harness.mjs';
+import { binary, openProgram, pageControls, until } from './harness/harness.mjs';
 
 const textArea = '//div[contains(@class, "byte-composer")]//textarea';
 // The front end that the test build embeds, as the build tree holds it.

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Runs tests/e2e/soak.mjs on a virtual X display of its own with openbox (minimising needs a window manager).
-# Usage: tests/e2e/soak.sh <rx20-kivrel-webdriver binary> <simulator|minimised|pty|logs|memory|keys|device|appearance|product> [minutes]
+# Runs tests/e2e/measure/soak.mjs on a virtual X display of its own with openbox (minimising needs a window manager).
+# Usage: tests/e2e/measure/soak.sh <rx20-kivrel-webdriver binary> <simulator|minimised|pty|logs|memory|keys|device|appearance|product> [minutes]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../../scripts/use-node.sh"
+source "$here/../../../scripts/use-node.sh"
 export RX20_WEBDRIVER_BINARY=$1
 shift
 exec xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '

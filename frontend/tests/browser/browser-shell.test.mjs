@@ -1,7 +1,7 @@
 // The shell in a plain browser, answered by the in-page simulator.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
-import { useBrowser } from '../browser/harness.mjs';
+import { useBrowser } from './harness.mjs';
 import { connect, disconnect, eventually, expectToast, heading, navItems, toastText } from './support.mjs';
 
 const harness = useBrowser();

@@ -7,10 +7,10 @@
 // shown snapshot, of one that brings a new log entry, and of the same answer object again. The
 // native side's copy and writing of the snapshot are timed by bench/snapshot_bench.cpp. First it
 // prints when the page's document had arrived and when its module script had run.
-// Usage: source scripts/use-node.sh && xvfb-run -a node tests/e2e/measure_poll.mjs build/test/rx20-kivrel-webdriver [rounds]
+// Usage: source scripts/use-node.sh && xvfb-run -a node tests/e2e/measure/measure_poll.mjs build/test/rx20-kivrel-webdriver [rounds]
 import path from 'node:path';
-import { buildSync } from '../../frontend/node_modules/esbuild/lib/main.js';
-import { Driver, invoke, openWindow } from './harness.mjs';
+import { buildSync } from '../../../frontend/node_modules/esbuild/lib/main.js';
+import { Driver, invoke, openWindow } from '../harness/harness.mjs';
 
 const [binary, roundsText = '200'] = process.argv.slice(2);
 const rounds = Number(roundsText);
@@ -20,7 +20,7 @@ if (!binary || !(rounds > 0)) {
 }
 
 const intakeBundle = buildSync({
-  entryPoints: [path.resolve(import.meta.dirname, '../../frontend/src/appState/snapshotIntake.ts')],
+  entryPoints: [path.resolve(import.meta.dirname, '../../../frontend/src/appState/snapshotIntake.ts')],
   bundle: true,
   write: false,
   format: 'iife',

@@ -10,13 +10,13 @@
 // brings a change.
 // Usage (on a display of its own with openbox, as the real-window tests run):
 //   source scripts/use-node.sh && xvfb-run -a -s "-screen 0 1600x1000x24" bash -c \
-//     'openbox & sleep 1; node tests/e2e/measure_idle.mjs build/test/rx20-kivrel-webdriver [seconds per page, 20] [--full-log] [--changing]'
+//     'openbox & sleep 1; node tests/e2e/measure/measure_idle.mjs build/test/rx20-kivrel-webdriver [seconds per page, 20] [--full-log] [--changing]'
 // RX20_FLOOR_DIR overrides the floor's folder (default ../shared/tools/window-floor beside the checkout).
 import { spawnSync } from 'node:child_process';
 import { existsSync, writeFileSync } from 'node:fs';
 import { loadavg } from 'node:os';
 import path from 'node:path';
-import { Driver, home, invoke, openWindow, pageControls, sleep } from './harness.mjs';
+import { Driver, home, invoke, openWindow, pageControls, sleep } from '../harness/harness.mjs';
 import { cpuTicks, family, name, threadTicks, ticksPerSecond } from './processFamily.mjs';
 
 const flags = new Set(process.argv.slice(2).filter((argument) => argument.startsWith('--')));
@@ -28,7 +28,7 @@ if (!binary || !(seconds > 0) || [...flags].some((flag) => flag !== '--full-log'
   console.error('usage: measure_idle.mjs <rx20-kivrel-webdriver binary> [seconds per page] [--full-log] [--changing]');
   process.exit(2);
 }
-const floorDir = process.env.RX20_FLOOR_DIR ?? path.resolve(import.meta.dirname, '../../../shared/tools/window-floor');
+const floorDir = process.env.RX20_FLOOR_DIR ?? path.resolve(import.meta.dirname, '../../../../shared/tools/window-floor');
 const restMs = 5_000;
 const observeMs = 10_000;
 const rounds = 2;

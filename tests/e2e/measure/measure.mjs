@@ -1,9 +1,9 @@
 // By-hand measurements of the real program (not a test): start-up time to the first answered
 // get_snapshot, memory of the program and its web processes after 60 s connected to the simulator
 // with a full log book, and their CPU time over 30 s of that idle state.
-// Usage: xvfb-run -a node tests/e2e/measure.mjs <rx20-kivrel-webdriver binary>
+// Usage: xvfb-run -a node tests/e2e/measure/measure.mjs <rx20-kivrel-webdriver binary>
 import { cpuTicks, family, name, pss, rss, stat, ticksPerSecond } from './processFamily.mjs';
-import { Driver } from './webdriver.mjs';
+import { Driver } from '../harness/webdriver.mjs';
 
 const binary = process.argv[2];
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));

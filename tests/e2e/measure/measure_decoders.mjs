@@ -1,8 +1,8 @@
 // By-hand measurement (not a test): the cost of one strict decoding of a 16-byte block, with one
 // decoder kept per encoding and with a new decoder for each decoding, in the real window's engine
 // and, for comparison, in Node.
-// Usage: xvfb-run -a node tests/e2e/measure_decoders.mjs [<rx20-kivrel-webdriver binary>] [decodings]
-import { Driver } from './webdriver.mjs';
+// Usage: xvfb-run -a node tests/e2e/measure/measure_decoders.mjs [<rx20-kivrel-webdriver binary>] [decodings]
+import { Driver } from '../harness/webdriver.mjs';
 
 const [binary, decodings = '20000'] = process.argv.slice(2);
 

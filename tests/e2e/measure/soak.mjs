@@ -12,10 +12,10 @@
 // With --collect, every reading follows a full JavaScript collection in the page a second before
 // (the test build's `__rx20CollectGarbage`), so it shows what the page keeps, and the line gives
 // the script heap that the collection left: live, held by the engine, and outside memory.
-// Usage: tests/e2e/soak.sh <rx20-kivrel-webdriver binary> <state> [minutes, 30] [--collect]
+// Usage: tests/e2e/measure/soak.sh <rx20-kivrel-webdriver binary> <state> [minutes, 30] [--collect]
 import path from 'node:path';
 import { createInterface } from 'node:readline';
-import { endGroup, here, invoke, openProgram, pageControls, shellCall, sleep, spawnGroup, until, within } from './harness.mjs';
+import { endGroup, here, invoke, openProgram, pageControls, shellCall, sleep, spawnGroup, until, within } from '../harness/harness.mjs';
 import { anonymous, family, mainHeapPss, name, pss } from './processFamily.mjs';
 import { growthLines } from './soakGrowth.mjs';
 
@@ -50,7 +50,7 @@ const logCount = async () => (await call('get_snapshot')).logs.length;
 let module;
 const config = { port: '', baudRate: 115200, address: 0, timeoutMs: 1500, simulation: state === 'simulator' || state === 'minimised' };
 if (!config.simulation) {
-  module = spawnGroup('python3', [path.join(here, 'reporting_module.py'), ...(state === 'product' ? ['--product-mode', '1'] : []), '1100', '2'], { stdio: ['ignore', 'pipe', 'inherit'] });
+  module = spawnGroup('python3', [path.join(here, '../fake_modules/reporting_module.py'), ...(state === 'product' ? ['--product-mode', '1'] : []), '1100', '2'], { stdio: ['ignore', 'pipe', 'inherit'] });
   const lines = createInterface({ input: module.stdout })[Symbol.asyncIterator]();
   config.port = (await within(lines.next(), 'the pseudo-terminal of the reporting module')).value;
 }

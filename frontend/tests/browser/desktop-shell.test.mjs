@@ -2,7 +2,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { installFakeShell } from './fakeShell.mjs';
-import { useBrowser } from '../browser/harness.mjs';
+import { useBrowser } from './harness.mjs';
 import { eventually, expectToast } from './support.mjs';
 
 const harness = useBrowser();

@@ -2,8 +2,8 @@
 // page against the built-in simulator, from the press to the closing toast, to set beside 64 times
 // the single-read round trip of bench/device_bench and beside 64 reads sent straight through the
 // shell interface.
-// Usage: xvfb-run -a node tests/e2e/measure_batch_read.mjs <rx20-kivrel-webdriver binary> [runs]
-import { Driver } from './webdriver.mjs';
+// Usage: xvfb-run -a node tests/e2e/measure/measure_batch_read.mjs <rx20-kivrel-webdriver binary> [runs]
+import { Driver } from '../harness/webdriver.mjs';
 
 const [binary, runs = '5'] = process.argv.slice(2);
 const driver = await Driver.start();

@@ -82,7 +82,7 @@ export async function startModule({ card, productMode, swapAt } = {}) {
     ...(productMode === 1 ? ['--product-mode', '1'] : []),
     ...(swapAt ? ['--swap-at', String(swapAt.block), swapAt.card] : []),
   ];
-  const child = spawnGroup('python3', [path.join(here, 'fake_module.py'), ...options, ...(card ? [card] : [])], {
+  const child = spawnGroup('python3', [path.join(here, '../fake_modules/fake_module.py'), ...options, ...(card ? [card] : [])], {
     stdio: ['pipe', 'pipe', 'inherit'],
   });
   const lines = createInterface({ input: child.stdout })[Symbol.asyncIterator]();

@@ -2,12 +2,12 @@
 // sink of its own sound server (sound_server.mjs); after a click that connects the simulator, it
 // brings simulated reports (no gesture) 4 s apart, then 1 s apart, and prints each recorded tone's
 // duration; then the CPU time of the program and its web processes over 30 s with nothing sounding.
-// Usage: xvfb-run -a -s "-screen 0 1600x1000x24" node tests/e2e/measure_sound.mjs <rx20-kivrel-webdriver binary> [reports]
-import { button, pageControls } from './page_controls.mjs';
+// Usage: xvfb-run -a -s "-screen 0 1600x1000x24" node tests/e2e/measure/measure_sound.mjs <rx20-kivrel-webdriver binary> [reports]
+import { button, pageControls } from '../harness/page_controls.mjs';
 import { cpuTicks, family, name, ticksPerSecond } from './processFamily.mjs';
-import { raisePriority, startSoundServer } from './sound_server.mjs';
-import { sleep, until } from './timing.mjs';
-import { Driver } from './webdriver.mjs';
+import { raisePriority, startSoundServer } from '../harness/sound_server.mjs';
+import { sleep, until } from '../harness/timing.mjs';
+import { Driver } from '../harness/webdriver.mjs';
 
 const [binary, reports = '8'] = process.argv.slice(2);
 const sound = await startSoundServer();
