@@ -96,7 +96,7 @@ void save_log_export_command(Framework& framework, Invocation& call) {
                  content = std::move(*content)]() mutable {
         auto folder = framework.download_directory();
         if (!folder) {
-            reject_text(call, log_export::download_directory_failure);
+            reject_text(call, downloads::download_directory_failure);
             return;
         }
         const auto saved = write_guarded(std::move(*folder), std::move(filename), std::move(content));

@@ -4,6 +4,6 @@
 
 namespace rx20::app {
 
-std::optional<std::filesystem::path> CoreFramework::download_directory() { return log_export::download_directory(); }
+std::optional<std::filesystem::path> CoreFramework::download_directory() { return downloads::download_directory(); }
 
 }  // namespace rx20::app

@@ -49,7 +49,7 @@ void log_export_directory_command(Framework& framework, Invocation& call) {
     if (auto folder = framework.download_directory()) {
         call.resolve(json_string(folder->string()));
     } else {
-        reject_text(call, log_export::download_directory_failure);
+        reject_text(call, downloads::download_directory_failure);
     }
 }
 

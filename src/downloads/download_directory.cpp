@@ -10,7 +10,7 @@
 
 #include "downloads/regular_file_text.hpp"
 
-namespace rx20::log_export {
+namespace rx20::downloads {
 
 namespace {
 
@@ -108,4 +108,4 @@ std::optional<fs::path> download_directory() {
     return folder.value_or(*home / "Downloads");
 }
 
-}  // namespace rx20::log_export
+}  // namespace rx20::downloads

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-namespace rx20::log_export {
+namespace rx20::downloads {
 
 inline constexpr std::string_view download_directory_failure = "无法获取下载目录，请检查系统设置后重试";
 
@@ -26,4 +26,4 @@ std::optional<std::filesystem::path> download_directory();
 std::optional<std::filesystem::path> user_dir_from_line(std::string_view line, std::string_view key,
                                                         const std::filesystem::path& home);
 
-}  // namespace rx20::log_export
+}  // namespace rx20::downloads

@@ -11,7 +11,7 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
-namespace rx20::log_export {
+namespace rx20::downloads {
 
 namespace {
 
@@ -118,4 +118,4 @@ std::optional<std::string> read_regular_file(const std::filesystem::path& path, 
     return text;
 }
 
-}  // namespace rx20::log_export
+}  // namespace rx20::downloads

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace rx20::log_export {
+namespace rx20::downloads {
 
 // Whether a file of the kernel's own file systems (procfs, sysfs and their kind), whose text is
 // made up as it is read, counts as readable.
@@ -20,4 +20,4 @@ enum class KernelFiles { read, refuse };
 std::optional<std::string> read_regular_file(const std::filesystem::path& path, std::size_t limit,
                                              KernelFiles kernel_files = KernelFiles::read);
 
-}  // namespace rx20::log_export
+}  // namespace rx20::downloads

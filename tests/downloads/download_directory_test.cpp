@@ -10,7 +10,7 @@
 #include "downloads/download_directory.hpp"
 #include "../log_export/temp_dir.hpp"
 
-namespace rx20::log_export {
+namespace rx20::downloads {
 namespace {
 
 namespace fs = std::filesystem;
@@ -114,4 +114,4 @@ TEST_F(DownloadDirectoryLookup, UserDirsPastTheLimitCountsAsMissing) {
 }
 
 }  // namespace
-}  // namespace rx20::log_export
+}  // namespace rx20::downloads

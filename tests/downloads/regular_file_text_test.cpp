@@ -16,7 +16,7 @@
 #include "downloads/regular_file_text.hpp"
 #include "../log_export/temp_dir.hpp"
 
-namespace rx20::log_export {
+namespace rx20::downloads {
 namespace {
 
 namespace fs = std::filesystem;
@@ -114,4 +114,4 @@ TEST(RegularFileText, AFileSwappedInMeanwhileIsNeverOpened) {
 }
 
 }  // namespace
-}  // namespace rx20::log_export
+}  // namespace rx20::downloads

@@ -28,7 +28,7 @@ bool glib_can_read_user_dirs(const fs::path& path) {
     }
     // GLib reads a file whose size is given as 0 to its end, as the kernel's own files are: only a
     // file that was read whole here, within the limit and from a file system that stores it, will do.
-    return log_export::read_regular_file(path, log_export::user_dirs_limit, log_export::KernelFiles::refuse)
+    return downloads::read_regular_file(path, downloads::user_dirs_limit, downloads::KernelFiles::refuse)
         .has_value();
 }
 
