@@ -76,12 +76,4 @@ bool is_valid_log_file_name(std::string_view filename) {
     return std::ranges::none_of(*characters, is_forbidden_character);
 }
 
-std::string numbered_log_file_name(std::string_view filename, unsigned n) {
-    if (n == 0) {
-        return std::string(filename);
-    }
-    const std::string_view stem = filename.substr(0, filename.size() - log_suffix.size());
-    return std::string(stem) + " (" + std::to_string(n) + ")" + std::string(log_suffix);
-}
-
 }  // namespace rx20::log_export

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "downloads/unique_name.hpp"
 #include "log_export/log_file_name.hpp"
 
 namespace rx20::log_export {
@@ -59,11 +60,11 @@ std::expected<std::filesystem::path, std::string> write_log_export(std::filesyst
     if (error) {
         return failure(folder_failure);
     }
-    for (unsigned n = 0; n <= max_name_number; ++n) {
-        std::filesystem::path path = folder / numbered_log_file_name(filename, n);
+    using Outcome = std::expected<std::filesystem::path, std::string>;
+    const auto outcome = downloads::first_free_name(folder, filename, [&](const std::filesystem::path& path) -> std::optional<Outcome> {
         const int fd = create_new(path);
         if (fd < 0 && errno == EEXIST) {
-            continue;
+            return std::nullopt;
         }
         if (fd < 0) {
             return failure(create_failure);
@@ -73,8 +74,8 @@ std::expected<std::filesystem::path, std::string> write_log_export(std::filesyst
             return failure(write_failure);
         }
         return path;
-    }
-    return failure(names_exhausted_failure);
+    });
+    return outcome ? *outcome : failure(names_exhausted_failure);
 }
 
 }  // namespace rx20::log_export

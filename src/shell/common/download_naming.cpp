@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "downloads/unique_name.hpp"
+
 namespace rx20::shell {
 
 std::string download_file_name(std::string_view suggested) {
@@ -16,18 +18,13 @@ std::string download_file_name(std::string_view suggested) {
 std::optional<std::filesystem::path> unique_download_path(
     const std::filesystem::path& folder, std::string_view suggested,
     const std::function<bool(const std::filesystem::path&)>& exists) {
-    const auto name = download_file_name(suggested);
-    const auto dot = name.rfind('.');
-    const bool has_extension = dot != std::string::npos && dot > 0;
-    const auto stem = has_extension ? name.substr(0, dot) : name;
-    const auto extension = has_extension ? name.substr(dot) : std::string{};
-    for (int n = 0; n <= 999; ++n) {
-        auto candidate = folder / (n == 0 ? name : stem + " (" + std::to_string(n) + ")" + extension);
-        if (!exists(candidate)) {
-            return candidate;
-        }
-    }
-    return std::nullopt;
+    return downloads::first_free_name(folder, download_file_name(suggested),
+                                      [&](const std::filesystem::path& candidate) -> std::optional<std::filesystem::path> {
+                                          if (exists(candidate)) {
+                                              return std::nullopt;
+                                          }
+                                          return candidate;
+                                      });
 }
 
 }  // namespace rx20::shell

@@ -14,8 +14,8 @@ namespace rx20::shell {
 // ("download" when nothing is left).
 std::string download_file_name(std::string_view suggested);
 
-// The first of "name.ext", "name (1).ext" ... "name (999).ext" in `folder` for which `exists` is
-// false; `suggested` is reduced to its last path component first ("download" when nothing is left).
+// The first name tried (downloads/unique_name.hpp) in `folder` for which `exists` is false;
+// `suggested` is reduced to its last path component first ("download" when nothing is left).
 // Nullopt when every name is taken.
 std::optional<std::filesystem::path> unique_download_path(
     const std::filesystem::path& folder, std::string_view suggested,
