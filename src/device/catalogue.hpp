@@ -69,6 +69,11 @@ constexpr std::uint16_t read_u16_le(std::span<const std::uint8_t> bytes, std::si
     return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
 }
 
+constexpr std::uint32_t read_u32_le(std::span<const std::uint8_t> bytes, std::size_t at) {
+    return static_cast<std::uint32_t>(read_u16_le(bytes, at)) |
+           (static_cast<std::uint32_t>(read_u16_le(bytes, at + 2)) << 16);
+}
+
 // Checks a request against the catalogue alone; the first failed rule decides the error.
 std::expected<void, CommandError> validate_request(const CommandRequest& request);
 
