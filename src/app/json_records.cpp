@@ -74,8 +74,6 @@ std::string whole(const Record& record, Append append) {
     return out;
 }
 
-}  // namespace
-
 void append_json_string(std::string& out, std::string_view text) {
     out += '"';
     std::size_t plain_from = 0;  // start of the bytes not yet copied, which need no escaping
@@ -119,6 +117,8 @@ void append_connection(std::string& out, const device::ConnectionInfo& connectio
     out += '}';
 }
 
+}  // namespace
+
 void append_log_entry(std::string& out, const device::LogEntry& entry) {
     out += R"({"id":)";
     append_number(out, entry.id);
@@ -136,6 +136,8 @@ void append_log_entry(std::string& out, const device::LogEntry& entry) {
     append_json_string(out, entry.level);
     out += '}';
 }
+
+namespace {
 
 void append_stats(std::string& out, const device::Stats& stats) {
     out += R"({"tx":)";
@@ -166,6 +168,8 @@ void append_card(std::string& out, const device::CardRecord& card) {
     append_number(out, card.timestamp);
     out += '}';
 }
+
+}  // namespace
 
 void append_configuration(std::string& out, const device::DeviceConfiguration& configuration) {
     out += R"({"moduleId":)";

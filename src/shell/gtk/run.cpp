@@ -60,6 +60,14 @@ ApplicationContext build_context_on_own_thread() {
     return std::move(*job.context);
 }
 
+// The run-event handler: at exit, disconnects the device service and ignores the outcome.
+void on_run_event(Application& application, RunEvent event) {
+    if (event != RunEvent::Exit) {
+        return;
+    }
+    (void)application.managed().service().disconnect();
+}
+
 }  // namespace
 
 void run() {
@@ -72,13 +80,6 @@ void run() {
         fatal("Unable to initialize RX-20 Kivrel: " + application.error());
     }
     (*application)->run(&on_run_event);
-}
-
-void on_run_event(Application& application, RunEvent event) {
-    if (event != RunEvent::Exit) {
-        return;
-    }
-    (void)application.managed().service().disconnect();
 }
 
 }  // namespace rx20::shell

@@ -9,7 +9,4 @@ namespace rx20::shell {
 // its own) and runs it; never returns. A failed start ends the process with exit code 101.
 [[noreturn]] void run();
 
-// The run-event handler: at exit, disconnects the device service and ignores the outcome.
-void on_run_event(Application& application, RunEvent event);
-
 }  // namespace rx20::shell
