@@ -10,6 +10,7 @@
 
 #include "app/core_framework.hpp"
 #include "app/dispatch.hpp"
+#include "shell/gtk/application.hpp"
 #include "shell/gtk/web_process_environment.hpp"
 
 namespace rx20::shell {

@@ -1,8 +1,6 @@
 // The program's start-up and run loop.
 #pragma once
 
-#include "shell/gtk/application.hpp"
-
 namespace rx20::shell {
 
 // Builds the application (managed Service, the command handler, the context built on a thread of
