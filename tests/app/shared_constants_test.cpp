@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -41,6 +42,14 @@ TEST(SharedConstants, EveryNativeCommandOfTheFileIsDispatched) {
             EXPECT_NO_THROW(test_support::call(framework, name)) << name;
         }
     }
+}
+
+TEST(SharedConstants, ConfirmationSuffixesAreTheFiles) {
+    const auto file = constants("confirmation_suffix");
+    const auto bytes = [](const auto& suffix) { return std::vector<int>(suffix.begin(), suffix.end()); };
+    EXPECT_EQ(bytes(device::confirmation_suffix::load_keys), file.at("loadKeys").get<std::vector<int>>());
+    EXPECT_EQ(bytes(device::confirmation_suffix::set_address), file.at("setAddress").get<std::vector<int>>());
+    EXPECT_EQ(bytes(device::confirmation_suffix::set_auto_mode), file.at("setAutoMode").get<std::vector<int>>());
 }
 
 TEST(SharedConstants, ReportPrefixIsTheFiles) {

@@ -5,6 +5,7 @@ import { describe, expect, it } from 'vitest';
 import type { LogEntry } from '../bridge/records';
 import { BrowserSimulator } from '../simulator/browserSimulator';
 import { Command, commandName, parameterCounts } from './commands';
+import { confirmationSuffix } from './confirmation';
 import { isAutomaticReport } from './reports';
 
 const constants = (name: string): unknown =>
@@ -29,6 +30,13 @@ describe('the module command table', () => {
       expect(parameterCounts.get(entry.code)).toBe(entry.parameterCount);
     }
     expect(parameterCounts.size).toBe(Object.keys(moduleCommands).length);
+  });
+});
+
+describe('the confirmation suffixes', () => {
+  it('are the bytes of the file', () => {
+    const { loadKeys, setAddress, setAutoMode } = constants('confirmation_suffix') as Record<string, number[]>;
+    expect(confirmationSuffix).toEqual({ loadKeys, setAddress, setAutoMode });
   });
 });
 

@@ -18,13 +18,13 @@ std::string download_file_name(std::string_view suggested) {
 std::optional<std::filesystem::path> unique_download_path(
     const std::filesystem::path& folder, std::string_view suggested,
     const std::function<bool(const std::filesystem::path&)>& exists) {
-    return downloads::first_free_name(folder, download_file_name(suggested),
-                                      [&](const std::filesystem::path& candidate) -> std::optional<std::filesystem::path> {
-                                          if (exists(candidate)) {
-                                              return std::nullopt;
-                                          }
-                                          return candidate;
-                                      });
+    const auto if_free = [&](const std::filesystem::path& candidate) -> std::optional<std::filesystem::path> {
+        if (exists(candidate)) {
+            return std::nullopt;
+        }
+        return candidate;
+    };
+    return downloads::first_free_name(folder, download_file_name(suggested), if_free);
 }
 
 }  // namespace rx20::shell
