@@ -1,5 +1,5 @@
-# Generates the C++ header of the constants shared with the front end from constants/*.json,
-# so that the native validator and the front end can never disagree.
+# Generates the C++ headers of the facts shared with the front end from constants/*.json (confirmation
+# suffixes, the module command table, the native command names, log texts), so that the two sides never disagree.
 set(RX20_SUFFIX_JSON ${CMAKE_CURRENT_SOURCE_DIR}/constants/confirmation_suffix.json)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${RX20_SUFFIX_JSON})
 file(READ ${RX20_SUFFIX_JSON} rx20_suffix_text)
@@ -31,3 +31,74 @@ endforeach()
 set(RX20_GENERATED_INCLUDE ${CMAKE_CURRENT_BINARY_DIR}/generated/include)
 configure_file(${CMAKE_CURRENT_SOURCE_DIR}/cmake/confirmation_suffix.hpp.in
                ${RX20_GENERATED_INCLUDE}/rx20/generated/confirmation_suffix.hpp @ONLY)
+
+# A JSON text as the body of a C++ string literal (the texts hold no line breaks).
+function(rx20_cpp_string text out)
+  string(REPLACE "\\" "\\\\" text "${text}")
+  string(REPLACE "\"" "\\\"" text "${text}")
+  set(${out} "\"${text}\"" PARENT_SCOPE)
+endfunction()
+
+function(rx20_read_constants name out)
+  set(file ${CMAKE_CURRENT_SOURCE_DIR}/constants/${name}.json)
+  set_property(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
+  file(READ ${file} text)
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+# The module's command table: one constant per code and the catalogue of codes, log names and
+# parameter counts, in the order of the codes (CMake lists an object's members by name).
+rx20_read_constants(module_commands rx20_commands_text)
+string(JSON rx20_command_count LENGTH "${rx20_commands_text}" commands)
+math(EXPR rx20_last_command "${rx20_command_count} - 1")
+set(rx20_command_lines "")
+foreach(i RANGE ${rx20_last_command})
+  string(JSON key MEMBER "${rx20_commands_text}" commands ${i})
+  string(JSON native_name GET "${rx20_commands_text}" commands ${key} nativeName)
+  string(JSON code GET "${rx20_commands_text}" commands ${key} code)
+  string(JSON parameter_count GET "${rx20_commands_text}" commands ${key} parameterCount)
+  string(JSON log_name GET "${rx20_commands_text}" commands ${key} logName)
+  math(EXPR code_hex "${code}" OUTPUT_FORMAT HEXADECIMAL)
+  math(EXPR sort_key "1000 + ${code}")
+  rx20_cpp_string("${log_name}" log_name_literal)
+  list(APPEND rx20_command_lines "${sort_key}|${native_name}|${code_hex}|${log_name_literal}|${parameter_count}")
+endforeach()
+list(SORT rx20_command_lines)
+set(RX20_COMMAND_CODES "")
+set(RX20_COMMAND_TABLE "")
+foreach(line IN LISTS rx20_command_lines)
+  string(REPLACE "|" ";" fields "${line}")
+  list(GET fields 1 native_name)
+  list(GET fields 2 code_hex)
+  list(GET fields 3 log_name_literal)
+  list(GET fields 4 parameter_count)
+  string(APPEND RX20_COMMAND_CODES "inline constexpr std::uint8_t ${native_name} = ${code_hex};\n")
+  string(APPEND RX20_COMMAND_TABLE "    {${code_hex}, ${log_name_literal}, ${parameter_count}},\n")
+endforeach()
+set(RX20_COMMAND_COUNT ${rx20_command_count})
+configure_file(${CMAKE_CURRENT_SOURCE_DIR}/cmake/module_commands.hpp.in
+               ${RX20_GENERATED_INCLUDE}/rx20/generated/module_commands.hpp @ONLY)
+
+# The native command names, those the in-page simulator answers too first.
+rx20_read_constants(native_commands rx20_native_text)
+set(RX20_NATIVE_COMMAND_NAMES "")
+foreach(group device desktop)
+  string(JSON count LENGTH "${rx20_native_text}" ${group})
+  math(EXPR last "${count} - 1")
+  foreach(i RANGE ${last})
+    string(JSON name MEMBER "${rx20_native_text}" ${group} ${i})
+    string(APPEND RX20_NATIVE_COMMAND_NAMES "    \"${name}\",\n")
+  endforeach()
+  set(RX20_${group}_COMMAND_COUNT ${count})
+endforeach()
+math(EXPR RX20_NATIVE_COMMAND_COUNT "${RX20_device_COMMAND_COUNT} + ${RX20_desktop_COMMAND_COUNT}")
+set(RX20_DEVICE_COMMAND_COUNT ${RX20_device_COMMAND_COUNT})
+configure_file(${CMAKE_CURRENT_SOURCE_DIR}/cmake/native_commands.hpp.in
+               ${RX20_GENERATED_INCLUDE}/rx20/generated/native_commands.hpp @ONLY)
+
+# Log texts that the front end reads back.
+rx20_read_constants(log_texts rx20_log_texts_text)
+string(JSON rx20_report_prefix GET "${rx20_log_texts_text}" reportPrefix)
+rx20_cpp_string("${rx20_report_prefix}" RX20_REPORT_PREFIX)
+configure_file(${CMAKE_CURRENT_SOURCE_DIR}/cmake/log_texts.hpp.in
+               ${RX20_GENERATED_INCLUDE}/rx20/generated/log_texts.hpp @ONLY)

@@ -28,7 +28,7 @@ export default defineConfig([
   },
   {
     // These drive Chromium and hand it functions that run in the page.
-    files: ['tests/browser/**/*.mjs', 'tests/e2e-app/**/*.mjs', 'tests/soak/**/*.mjs'],
+    files: ['tests/browser/**/*.mjs', 'tests/soak/**/*.mjs'],
     languageOptions: { globals: globals.browser },
   },
 ]);

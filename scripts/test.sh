@@ -1,11 +1,26 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test:
 # the native suite plain, then under AddressSanitizer+UBSan and ThreadSanitizer, then the front end.
+# RX20_JOBS sets the parallel jobs of the builds and of CTest (default: every core); on a shared
+# machine, e.g. RX20_JOBS=4 bash scripts/test.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+# Every suite is run or the command fails: a front-end script that is missing fails at once.
+if [[ ! -f scripts/test-frontend.sh || ! -r scripts/test-frontend.sh ]]; then
+  echo "scripts/test-frontend.sh is missing or cannot be read, so the front end's tests cannot run." >&2
+  exit 1
+fi
+
+jobs=${RX20_JOBS:-$(nproc)}
+if [[ ! $jobs =~ ^[1-9][0-9]*$ ]]; then
+  echo "RX20_JOBS must be a whole number of jobs, 1 or more; it is \"$jobs\"." >&2
+  exit 1
+fi
+export CMAKE_BUILD_PARALLEL_LEVEL=$jobs
+
 bash scripts/install-deps.sh test
 
-jobs=$(nproc)
 status=0
 run_suite() {  # name, build dir, ctest arguments...
   local name=$1 dir=$2; shift 2
@@ -28,9 +43,7 @@ bash scripts/build.sh build/tsan --target concurrency_tests "$werror" -DRX20_SAN
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   run_suite "worker and service tests under ThreadSanitizer" build/tsan -L concurrency
 
-if [[ -x scripts/test-frontend.sh ]]; then
-  bash scripts/test-frontend.sh || status=1
-fi
+bash scripts/test-frontend.sh || status=1
 
 if ((status)); then
   echo "FAILED: see the failing suites above."

@@ -1,7 +1,7 @@
 // The program's entry point.
 #include <csignal>
 
-#include "shell/run.hpp"
+#include "shell/gtk/run.hpp"
 
 int main() {
     // Past a file-size limit a write then fails with EFBIG, which the log writer answers, instead of

@@ -133,6 +133,32 @@ Read<Record> read_struct(const Json& value, Record start, std::span<const Field<
     return std::unexpected(invalid_type(value, name));
 }
 
+Read<std::uint8_t> read_u8(const Json& value) { return read_narrow<std::uint8_t>(value, "u8"); }
+
+Read<std::uint32_t> read_u32(const Json& value) { return read_narrow<std::uint32_t>(value, "u32"); }
+
+Read<std::uint64_t> read_u64(const Json& value) {
+    return read_unsigned(value, std::numeric_limits<std::uint64_t>::max(), "u64");
+}
+
+Read<protocol::Bytes> read_byte_vector(const Json& value) {
+    if (!value.is_array()) {
+        return std::unexpected(invalid_type(value, "an array of u8"));
+    }
+    protocol::Bytes bytes;
+    bytes.reserve(value.size());
+    for (const Json& element : value) {
+        Read<std::uint8_t> byte = read_u8(element);
+        if (!byte) {
+            return std::unexpected(std::move(byte.error()));
+        }
+        bytes.push_back(*byte);
+    }
+    return bytes;
+}
+
+std::string default_profile() { return "current"; }
+
 constexpr std::array<Field<device::Config>, 7> config_fields{{
     {"port", true, [](const Json& v, device::Config& c) { return assign(read_text(v), c.port); }},
     {"baudRate", true, [](const Json& v, device::Config& c) { return assign(read_u32(v), c.baudRate); }},
@@ -155,14 +181,6 @@ constexpr std::array<Field<device::CommandRequest>, 3> request_fields{{
 
 }  // namespace
 
-Read<std::uint8_t> read_u8(const Json& value) { return read_narrow<std::uint8_t>(value, "u8"); }
-
-Read<std::uint32_t> read_u32(const Json& value) { return read_narrow<std::uint32_t>(value, "u32"); }
-
-Read<std::uint64_t> read_u64(const Json& value) {
-    return read_unsigned(value, std::numeric_limits<std::uint64_t>::max(), "u64");
-}
-
 Read<bool> read_bool(const Json& value) {
     if (!value.is_boolean()) {
         return std::unexpected(invalid_type(value, "a boolean"));
@@ -176,24 +194,6 @@ Read<std::string> read_text(const Json& value) {
     }
     return value.get<std::string>();
 }
-
-Read<protocol::Bytes> read_byte_vector(const Json& value) {
-    if (!value.is_array()) {
-        return std::unexpected(invalid_type(value, "an array of u8"));
-    }
-    protocol::Bytes bytes;
-    bytes.reserve(value.size());
-    for (const Json& element : value) {
-        Read<std::uint8_t> byte = read_u8(element);
-        if (!byte) {
-            return std::unexpected(std::move(byte.error()));
-        }
-        bytes.push_back(*byte);
-    }
-    return bytes;
-}
-
-std::string default_profile() { return "current"; }
 
 Read<device::Config> deserialize_config(const Json& value) {
     device::Config start;

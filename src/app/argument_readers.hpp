@@ -21,19 +21,13 @@ using Json = nlohmann::json;
 template <class T>
 using Read = std::expected<T, std::string>;
 
-Read<std::uint8_t> read_u8(const Json& value);
-Read<std::uint32_t> read_u32(const Json& value);
-Read<std::uint64_t> read_u64(const Json& value);
 Read<bool> read_bool(const Json& value);
 Read<std::string> read_text(const Json& value);
-Read<protocol::Bytes> read_byte_vector(const Json& value);
 
 // From an object (members visited in byte order of their keys; the first bad value wins over a
 // missing field) or from an array of the fields in declaration order.
 Read<device::Config> deserialize_config(const Json& value);
 Read<device::CommandRequest> deserialize_command_request(const Json& value);
-
-std::string default_profile();
 
 // Reads the argument `key` of a call to `command`. A missing key or a value that does not read
 // gives the framework's rejection text, which names the key and the command.

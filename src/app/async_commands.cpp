@@ -5,7 +5,7 @@
 #include "app/commands.hpp"
 #include "app/port_listing.hpp"
 #include "app/run_blocking.hpp"
-#include "log_export/download_directory.hpp"
+#include "downloads/download_directory.hpp"
 #include "log_export/log_file_writer.hpp"
 
 namespace rx20::app {
@@ -96,7 +96,7 @@ void save_log_export_command(Framework& framework, Invocation& call) {
                  content = std::move(*content)]() mutable {
         auto folder = framework.download_directory();
         if (!folder) {
-            reject_text(call, log_export::download_directory_failure);
+            reject_text(call, downloads::download_directory_failure);
             return;
         }
         const auto saved = write_guarded(std::move(*folder), std::move(filename), std::move(content));

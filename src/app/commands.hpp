@@ -1,5 +1,5 @@
-// The eleven IPC commands. Each answers its call exactly once; the synchronous ones before they
-// return, the asynchronous ones from the blocking pool.
+// The IPC commands, one for each name of constants/native_commands.json. Each answers its call
+// exactly once; the synchronous ones before they return, the asynchronous ones from the blocking pool.
 #pragma once
 
 #include "app/framework.hpp"

@@ -1,9 +1,9 @@
 #include "app/core_framework.hpp"
 
-#include "log_export/download_directory.hpp"
+#include "downloads/download_directory.hpp"
 
 namespace rx20::app {
 
-std::optional<std::filesystem::path> CoreFramework::download_directory() { return log_export::download_directory(); }
+std::optional<std::filesystem::path> CoreFramework::download_directory() { return downloads::download_directory(); }
 
 }  // namespace rx20::app

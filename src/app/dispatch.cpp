@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/commands.hpp"
+#include "rx20/generated/native_commands.hpp"
 
 namespace rx20::app {
 
@@ -15,7 +16,7 @@ struct CommandEntry {
     void (*run)(Framework&, Invocation&);
 };
 
-constexpr std::array<CommandEntry, 11> command_table{{
+constexpr std::array<CommandEntry, generated::native_command_names.size()> command_table{{
     {"list_ports", list_ports_command},
     {"connect_device", connect_device_command},
     {"disconnect_device", disconnect_device_command},
@@ -28,6 +29,14 @@ constexpr std::array<CommandEntry, 11> command_table{{
     {"simulate_next_card", simulate_next_card_command},
     {"set_simulation_card", set_simulation_card_command},
 }};
+
+// The table answers every name of constants/native_commands.json, which the front end calls by.
+constexpr bool answers_every_native_command() {
+    return std::ranges::all_of(generated::native_command_names, [](std::string_view name) {
+        return std::ranges::find(command_table, name, &CommandEntry::name) != command_table.end();
+    });
+}
+static_assert(answers_every_native_command(), "dispatch.cpp and constants/native_commands.json disagree");
 
 }  // namespace
 

@@ -4,14 +4,11 @@
 // through `Framework`: the managed `Service` with the text of its last snapshot, a bounded blocking
 // pool that starts a thread whenever none is free, and the path resolver for the Downloads folder.
 // `CoreFramework` (app/core_framework.hpp) implements them without a window (Service,
-// `SnapshotText`, `BlockingPool`, the XDG lookup of log_export); the shell, the headless host and the
+// `SnapshotText`, `BlockingPool`, the XDG lookup of downloads/); the shell, the headless host and the
 // tests use it, so only the IPC bridge is the shell's own.
 //
 // When `dispatch_invoke` returns false the name matches no command, and the host rejects the call
 // with `command_not_found_rejection(name)` (app/framework_texts.hpp).
-//
-// Changed from the first draft: `download_directory` answers `std::nullopt` instead of an empty
-// path when no folder can be found.
 #pragma once
 
 #include <filesystem>

@@ -4,40 +4,13 @@
 #include <cstdint>
 #include <optional>
 
+#include "text/utf8.hpp"
+
 namespace rx20::app {
 
 namespace {
 
 constexpr std::string_view replacement_character = "\xEF\xBF\xBD";
-
-// The length of the well-formed UTF-8 sequence at `text[i]` (a byte of 0x80 or more), or 0.
-std::size_t utf8_sequence_length(std::string_view text, std::size_t i) {
-    const auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(text[i + k]); };
-    const std::uint8_t lead = byte(0);
-    std::size_t length = 0;
-    std::uint8_t low = 0x80;
-    std::uint8_t high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    }
-    if (length == 0 || i + length > text.size() || byte(1) < low || byte(1) > high) {
-        return 0;
-    }
-    for (std::size_t k = 2; k < length; ++k) {
-        if (byte(k) < 0x80 || byte(k) > 0xBF) {
-            return 0;
-        }
-    }
-    return length;
-}
 
 void append_escape(std::string& out, std::uint8_t c) {
     switch (c) {
@@ -101,8 +74,6 @@ std::string whole(const Record& record, Append append) {
     return out;
 }
 
-}  // namespace
-
 void append_json_string(std::string& out, std::string_view text) {
     out += '"';
     std::size_t plain_from = 0;  // start of the bytes not yet copied, which need no escaping
@@ -113,7 +84,7 @@ void append_json_string(std::string& out, std::string_view text) {
             continue;
         }
         if (c >= 0x80) {
-            if (const std::size_t length = utf8_sequence_length(text, i)) {
+            if (const std::size_t length = text::utf8_sequence_length(text, i)) {
                 i += length;
                 continue;
             }
@@ -146,6 +117,8 @@ void append_connection(std::string& out, const device::ConnectionInfo& connectio
     out += '}';
 }
 
+}  // namespace
+
 void append_log_entry(std::string& out, const device::LogEntry& entry) {
     out += R"({"id":)";
     append_number(out, entry.id);
@@ -163,6 +136,8 @@ void append_log_entry(std::string& out, const device::LogEntry& entry) {
     append_json_string(out, entry.level);
     out += '}';
 }
+
+namespace {
 
 void append_stats(std::string& out, const device::Stats& stats) {
     out += R"({"tx":)";
@@ -193,6 +168,8 @@ void append_card(std::string& out, const device::CardRecord& card) {
     append_number(out, card.timestamp);
     out += '}';
 }
+
+}  // namespace
 
 void append_configuration(std::string& out, const device::DeviceConfiguration& configuration) {
     out += R"({"moduleId":)";

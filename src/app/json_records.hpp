@@ -17,12 +17,8 @@
 
 namespace rx20::app {
 
-// Each appends the record's object (or the string) at the end of `out`.
-void append_json_string(std::string& out, std::string_view text);
-void append_connection(std::string& out, const device::ConnectionInfo& connection);
+// Each appends the record's object at the end of `out`.
 void append_log_entry(std::string& out, const device::LogEntry& entry);
-void append_stats(std::string& out, const device::Stats& stats);
-void append_card(std::string& out, const device::CardRecord& card);
 void append_configuration(std::string& out, const device::DeviceConfiguration& configuration);
 
 // The whole JSON text of one answer.

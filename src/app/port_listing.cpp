@@ -72,6 +72,10 @@ std::vector<PortInfo> port_infos(const std::vector<ListedPort>& listed) {
     return ports;
 }
 
+namespace {
+
+// Lists the ports with libserialport; a failure is "serial_error". Native ports, which the
+// library does not tell apart further, have the kind "Serial".
 std::expected<std::vector<ListedPort>, device::CommandError> list_serial_ports() {
     sp_port** list = nullptr;
     if (const sp_return code = sp_list_ports(&list); code != SP_OK) {
@@ -84,6 +88,8 @@ std::expected<std::vector<ListedPort>, device::CommandError> list_serial_ports()
     }
     return ports;
 }
+
+}  // namespace
 
 std::expected<std::vector<PortInfo>, device::CommandError> enumerate_ports() {
     auto listed = list_serial_ports();

@@ -27,10 +27,6 @@ struct ListedPort {
 // Maps every listed port and sorts by name, byte by byte and stably; nothing is dropped or merged.
 std::vector<PortInfo> port_infos(const std::vector<ListedPort>& listed);
 
-// Lists the ports with libserialport; a failure is "serial_error". Native ports, which the
-// library does not tell apart further, have the kind "Serial".
-std::expected<std::vector<ListedPort>, device::CommandError> list_serial_ports();
-
 std::expected<std::vector<PortInfo>, device::CommandError> enumerate_ports();
 
 }  // namespace rx20::app

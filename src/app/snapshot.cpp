@@ -4,6 +4,19 @@
 
 namespace rx20::app {
 
+namespace {
+
+// The snapshot's form of the simulated UID: "E045AFAB".
+std::string simulation_uid_text(const std::array<std::uint8_t, 4>& uid) {
+    std::string text;
+    for (const std::uint8_t byte : uid) {
+        text += protocol::hex_byte(byte);
+    }
+    return text;
+}
+
+}  // namespace
+
 std::expected<Snapshot, device::CommandError> take_snapshot(device::StateMutex& state) {
     auto guard = device::read_state(state);
     if (!guard) {
@@ -25,14 +38,6 @@ Snapshot copy_snapshot(const device::DeviceState& locked) {
         .autoBlock = locked.autoBlock,
         .configuration = locked.configuration,
     };
-}
-
-std::string simulation_uid_text(const std::array<std::uint8_t, 4>& uid) {
-    std::string text;
-    for (const std::uint8_t byte : uid) {
-        text += protocol::hex_byte(byte);
-    }
-    return text;
 }
 
 }  // namespace rx20::app

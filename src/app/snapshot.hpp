@@ -18,7 +18,4 @@ std::expected<Snapshot, device::CommandError> take_snapshot(device::StateMutex& 
 // The copy itself, from the state held locked by the caller.
 Snapshot copy_snapshot(const device::DeviceState& locked);
 
-// The snapshot's form of the simulated UID: "E045AFAB".
-std::string simulation_uid_text(const std::array<std::uint8_t, 4>& uid);
-
 }  // namespace rx20::app

@@ -27,6 +27,9 @@ std::expected<void, device::CommandError> clear_logs(device::StateMutex& state) 
     return {};
 }
 
+namespace {
+
+// Load-keys requests and writes to a sector trailer show the hiding text instead of their bytes.
 bool preview_hides_frame(const device::CommandRequest& request) {
     if (request.command == device::command::load_keys) {
         return true;
@@ -34,6 +37,8 @@ bool preview_hides_frame(const device::CommandRequest& request) {
     return request.command == device::command::write_block && !request.parameters.empty() &&
            device::is_sector_trailer(request.parameters.front());
 }
+
+}  // namespace
 
 std::expected<FramePreview, device::CommandError> preview_command(device::StateMutex& state,
                                                                   const device::CommandRequest& request) {

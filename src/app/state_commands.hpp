@@ -17,9 +17,6 @@ inline constexpr std::string_view preview_hidden_text = "[密钥内容及校验�
 // Empties the log book; counters and the next id stay.
 std::expected<void, device::CommandError> clear_logs(device::StateMutex& state);
 
-// Load-keys requests and writes to a sector trailer show the hiding text instead of their bytes.
-bool preview_hides_frame(const device::CommandRequest& request);
-
 // The frame that `execute_command` would send to the state's address; nothing is sent or logged.
 std::expected<FramePreview, device::CommandError> preview_command(device::StateMutex& state,
                                                                   const device::CommandRequest& request);

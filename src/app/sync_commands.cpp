@@ -2,7 +2,7 @@
 #include "app/argument_readers.hpp"
 #include "app/commands.hpp"
 #include "app/state_commands.hpp"
-#include "log_export/download_directory.hpp"
+#include "downloads/download_directory.hpp"
 
 namespace rx20::app {
 
@@ -49,7 +49,7 @@ void log_export_directory_command(Framework& framework, Invocation& call) {
     if (auto folder = framework.download_directory()) {
         call.resolve(json_string(folder->string()));
     } else {
-        reject_text(call, log_export::download_directory_failure);
+        reject_text(call, downloads::download_directory_failure);
     }
 }
 

@@ -11,10 +11,11 @@
 #include "device/records.hpp"
 #include "device/state_mutex.hpp"
 #include "protocol/frame_codec.hpp"
+#include "rx20/generated/log_texts.hpp"
 
 namespace rx20::device {
 
-inline constexpr std::string_view report_prefix = "主动上报 · ";
+inline constexpr std::string_view report_prefix = generated::report_prefix;
 inline constexpr std::string_view unmatched_prefix = "未匹配应答 · ";
 inline constexpr std::string_view hidden_block_marker = "[块数据可能含密钥，帧已隐藏]";
 inline constexpr std::string_view hidden_configuration_marker = "[配置含密钥，帧已隐藏]";

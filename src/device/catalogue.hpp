@@ -1,4 +1,4 @@
-// The module's twelve commands, their log names and parameter rules.
+// The module's commands, their log names and parameter rules.
 #pragma once
 
 #include <array>
@@ -10,23 +10,11 @@
 #include "device/command_error.hpp"
 #include "device/command_request.hpp"
 #include "rx20/generated/confirmation_suffix.hpp"
+#include "rx20/generated/module_commands.hpp"
 
 namespace rx20::device {
 
-namespace command {
-inline constexpr std::uint8_t read_card_number = 0x10;
-inline constexpr std::uint8_t read_block = 0x11;
-inline constexpr std::uint8_t write_block = 0x12;
-inline constexpr std::uint8_t load_keys = 0x2B;
-inline constexpr std::uint8_t set_address = 0x2D;
-inline constexpr std::uint8_t set_auto_mode = 0x2E;
-inline constexpr std::uint8_t set_reset_time = 0x2F;
-inline constexpr std::uint8_t set_antenna_gain = 0x30;
-inline constexpr std::uint8_t read_configuration = 0x31;
-inline constexpr std::uint8_t set_startup_timing = 0x32;
-inline constexpr std::uint8_t set_initial_duty = 0x33;
-inline constexpr std::uint8_t set_motor_direction = 0x34;
-}  // namespace command
+namespace command = generated::module_command;
 
 inline constexpr std::uint8_t answer_bit = 0x80;
 
@@ -34,28 +22,12 @@ constexpr std::uint8_t answer_code(std::uint8_t request_code) {
     return static_cast<std::uint8_t>(request_code | answer_bit);
 }
 
-struct CommandSpec {
-    std::uint8_t code;
-    std::string_view logName;
-    std::size_t parameterCount;
-};
+using CommandSpec = generated::ModuleCommand;
 
-inline constexpr std::array<CommandSpec, 12> catalogue{{
-    {command::read_card_number, "读卡号", 0},
-    {command::read_block, "读块数据", 1},
-    {command::write_block, "写块数据", 17},
-    {command::load_keys, "装载密钥", 18},
-    {command::set_address, "设置地址", 4},
-    {command::set_auto_mode, "设置自动方式", 10},
-    {command::set_reset_time, "设置防重读时长", 2},
-    {command::set_antenna_gain, "设置天线增益", 1},
-    {command::read_configuration, "读取全部配置", 0},
-    {command::set_startup_timing, "设置启动时序", 4},
-    {command::set_initial_duty, "设置初始占空比", 1},
-    {command::set_motor_direction, "设置电机上电方向", 1},
-}};
+// Codes, log names and parameter counts, from constants/module_commands.json.
+inline constexpr auto catalogue = generated::module_commands;
 
-// The catalogue entry of a request code, or null for a code outside the twelve.
+// The catalogue entry of a request code, or null for a code outside the catalogue.
 const CommandSpec* find_command(std::uint8_t code);
 
 // The log name of a request or answer code (bit 7 ignored); "未知命令" for any other code.
@@ -95,6 +67,11 @@ inline constexpr std::uint8_t max_motor_direction = 1;
 
 constexpr std::uint16_t read_u16_le(std::span<const std::uint8_t> bytes, std::size_t at) {
     return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
+}
+
+constexpr std::uint32_t read_u32_le(std::span<const std::uint8_t> bytes, std::size_t at) {
+    return static_cast<std::uint32_t>(read_u16_le(bytes, at)) |
+           (static_cast<std::uint32_t>(read_u16_le(bytes, at + 2)) << 16);
 }
 
 // Checks a request against the catalogue alone; the first failed rule decides the error.

@@ -4,6 +4,8 @@
 
 namespace rx20::device {
 
+namespace {
+
 std::string_view direction_text(Direction direction) {
     switch (direction) {
         case Direction::tx: return "tx";
@@ -22,6 +24,8 @@ std::string_view level_text(Level level) {
     }
     std::unreachable();
 }
+
+}  // namespace
 
 void LogBook::push(LogEntry entry) {
     if (entries_.size() >= capacity) {

@@ -17,9 +17,6 @@ namespace rx20::device {
 enum class Direction { tx, rx, system };
 enum class Level { info, success, warning, error };
 
-std::string_view direction_text(Direction direction);  // "tx", "rx", "system"
-std::string_view level_text(Level level);              // "info", "success", "warning", "error"
-
 struct LogEntry {
     std::uint64_t id = 0;
     std::uint64_t timestamp = 0;  // Unix milliseconds

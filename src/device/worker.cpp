@@ -20,6 +20,13 @@ namespace rx20::device {
 
 namespace {
 
+// Replies after which the worker ends and the connection closes.
+bool closes_connection(const CommandError& error) {
+    constexpr std::array<std::string_view, 5> closing{"timeout", "serial_error", "disconnected", "internal_error",
+                                                      "uncertain_result"};
+    return std::ranges::find(closing, error.code) != closing.end();
+}
+
 using Clock = std::chrono::steady_clock;
 using protocol::DecodedItem;
 using protocol::Frame;
@@ -330,12 +337,6 @@ void worker_loop(std::unique_ptr<Transport> transport, JobReceiver jobs, const s
 }
 
 }  // namespace
-
-bool closes_connection(const CommandError& error) {
-    constexpr std::array<std::string_view, 5> closing{"timeout", "serial_error", "disconnected", "internal_error",
-                                                      "uncertain_result"};
-    return std::ranges::find(closing, error.code) != closing.end();
-}
 
 void worker_main(WorkerInput input) {
     ::pthread_setname_np(::pthread_self(), worker_thread_name.data());

@@ -34,9 +34,6 @@ struct WorkerInput {
     std::chrono::milliseconds response_timeout;
 };
 
-// Replies after which the worker ends and the connection closes.
-bool closes_connection(const CommandError& error);
-
 // The thread body: runs the loop, catches whatever escapes it, and marks the connection closed.
 void worker_main(WorkerInput input);
 

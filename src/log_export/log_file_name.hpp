@@ -1,4 +1,4 @@
-// The rules for the name of an exported log file and the numbered names tried after it.
+// The rule for the name of an exported log file (downloads/unique_name.hpp numbers it when taken).
 #pragma once
 
 #include <cstddef>
@@ -9,13 +9,9 @@ namespace rx20::log_export {
 
 inline constexpr std::string_view log_suffix = ".log";
 inline constexpr std::size_t max_stem_characters = 80;
-inline constexpr unsigned max_name_number = 999;
 
 // A bare name ending in ".log" whose stem is 1 to 80 code points of valid UTF-8, not a reserved
 // device name, not ending in a space or full stop, without control characters or any of <>:"/\|?*.
 bool is_valid_log_file_name(std::string_view filename);
-
-// The n-th name tried: the name itself for 0, else "<stem> (n).log". `filename` must be valid.
-std::string numbered_log_file_name(std::string_view filename, unsigned n);
 
 }  // namespace rx20::log_export

@@ -1,18 +1,24 @@
 #include "log_export/log_file_writer.hpp"
 
 #include <cerrno>
+#include <optional>
 #include <system_error>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "log_export/file_descriptor.hpp"
+#include "downloads/file_descriptor.hpp"
+#include "downloads/unique_name.hpp"
 #include "log_export/log_file_name.hpp"
 
 namespace rx20::log_export {
 
 namespace {
+
+using downloads::Descriptor;
+using downloads::open_at_retrying;
+using downloads::open_retrying;
 
 std::unexpected<std::string> failure(std::string_view text) { return std::unexpected(std::string(text)); }
 
@@ -84,11 +90,12 @@ std::expected<std::filesystem::path, std::string> write_log_export(std::filesyst
     if (!opened.valid()) {
         return failure(folder_failure);
     }
-    for (unsigned n = 0; n <= max_name_number; ++n) {
-        const std::string name = numbered_log_file_name(filename, n);
+    using Outcome = std::expected<std::filesystem::path, std::string>;
+    const auto outcome = downloads::first_free_name(folder, filename, [&](const std::filesystem::path& path) -> std::optional<Outcome> {
+        const std::string name = path.filename().string();
         Descriptor file = create_new(opened, name);
         if (!file.valid() && errno == EEXIST) {
-            continue;
+            return std::nullopt;
         }
         if (!file.valid()) {
             return failure(create_failure);
@@ -96,9 +103,9 @@ std::expected<std::filesystem::path, std::string> write_log_export(std::filesyst
         if (!store(opened, name, std::move(file), content)) {
             return failure(write_failure);
         }
-        return folder / name;
-    }
-    return failure(names_exhausted_failure);
+        return path;
+    });
+    return outcome ? *outcome : failure(names_exhausted_failure);
 }
 
 }  // namespace rx20::log_export

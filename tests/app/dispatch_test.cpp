@@ -11,7 +11,7 @@
 #include "app/json_records.hpp"
 #include "app/run_blocking.hpp"
 #include "app/snapshot.hpp"
-#include "log_export/download_directory.hpp"
+#include "downloads/download_directory.hpp"
 #include "support/seam.hpp"
 #include "../log_export/temp_dir.hpp"
 
@@ -287,7 +287,7 @@ TEST_F(Dispatch, LogExportThroughTheSeam) {
     framework.downloads.reset();
     EXPECT_EQ(call(framework, "log_export_directory"), rejected(json_string("无法获取下载目录，请检查系统设置后重试")));
     EXPECT_EQ(call(framework, "save_log_export", R"({"filename":"b.log","content":""})"),
-              rejected(json_string(log_export::download_directory_failure)));
+              rejected(json_string(downloads::download_directory_failure)));
 }
 
 // A Downloads lookup that waits until it is released, like a file system that does not answer.

@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { existsSync, readFileSync, readdirSync, statSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { downloads, openProgram, running, until } from './harness.mjs';
+import { downloads, openProgram, running, until } from './harness/harness.mjs';
 
 describe('the bridge against page code', () => {
   let program;

@@ -4,11 +4,11 @@ import assert from 'node:assert/strict';
 import { readdirSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { binary, openProgram, pageControls, until } from './harness.mjs';
+import { binary, openProgram, pageControls, until } from './harness/harness.mjs';
 
 const textArea = '//div[contains(@class, "byte-composer")]//textarea';
 // The front end that the test build embeds, as the build tree holds it.
-const embeddedAssets = path.join(path.dirname(binary), 'src/shell/frontend-dist/assets');
+const embeddedAssets = path.join(path.dirname(binary), 'src/shell/common/frontend-dist/assets');
 
 describe('the block codec in the window', () => {
   let program;

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { layoutPages, layoutProbe, readUntilSent, selectTrafficRow, showPage, workbenchPlaces } from '../../frontend/tests/browser/layoutProbe.mjs';
-import { artefact, openProgram, resizeWindow, screenshot, sleep, until } from './harness.mjs';
+import { artefact, openProgram, resizeWindow, screenshot, sleep, until } from './harness/harness.mjs';
 
 const keys = { Escape: '\uE00C' };
 const sizes = [[1280, 820], [1366, 768], [900, 640]];

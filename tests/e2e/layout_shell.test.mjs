@@ -8,7 +8,7 @@
 // those of the Chromium check (layoutShell.test.mjs).
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { artefact, openProgram, pageControls, resizeWindow, screenshot, until } from './harness.mjs';
+import { artefact, openProgram, pageControls, resizeWindow, screenshot, until } from './harness/harness.mjs';
 import { brokenWordFaults, deviceFaults, pageFaults, sidebarFaults, themeCardFaults } from '../../frontend/tests/browser/layoutShellProbe.mjs';
 
 const pageIds = ['product', 'overview', 'memory', 'keys', 'device', 'logs', 'appearance'];

@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { mkdirSync, readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { artefact, downloads, openProgram, pageControls, screenshot, until } from './harness.mjs';
+import { artefact, downloads, openProgram, pageControls, screenshot, until } from './harness/harness.mjs';
 
 const dialogPath = '//dialog[contains(@class, "log-export-dialog")]';
 const namePath = `${dialogPath}//input[contains(@class, "log-export-name")]`;

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { existsSync, mkdirSync, readFileSync, readdirSync, renameSync, rmSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { artefact, downloads, invoke, openProgram, pageControls, screenshot, startModule, until } from './harness.mjs';
+import { artefact, downloads, invoke, openProgram, pageControls, screenshot, startModule, until } from './harness/harness.mjs';
 
 const card = '5A17C0DE';
 // The card image of fake_module.py: block b holds the bytes 16 b to 16 b + 15, modulo 256.

@@ -4,8 +4,8 @@
 import assert from 'node:assert/strict';
 import { availableParallelism, loadavg } from 'node:os';
 import { after, before, describe, it } from 'node:test';
-import { invoke, openProgram, pageControls, sleep, until } from './harness.mjs';
-import { raisePriority, startSoundServer } from './sound_server.mjs';
+import { invoke, openProgram, pageControls, sleep, until } from './harness/harness.mjs';
+import { raisePriority, startSoundServer } from './harness/sound_server.mjs';
 
 // Longer than the quiet spell after which the page parks its audio (quietSpellMs in sound.ts).
 const parkedAfterMs = 3_500;

@@ -19,7 +19,7 @@ export RX20_E2E_GROUPS=$(mktemp)
 trap 'rm -f "$RX20_E2E_GROUPS"' EXIT
 
 read -r scale test_limit file_limit < <(node --input-type=module -e "
-  import { timeScale, testLimitMs, fileLimitSeconds } from '$here/timing.mjs';
+  import { timeScale, testLimitMs, fileLimitSeconds } from '$here/harness/timing.mjs';
   console.log(timeScale, testLimitMs() / 1000, fileLimitSeconds());")
 echo "real-window tests: time scale $scale, $test_limit s a test, $file_limit s a file"
 

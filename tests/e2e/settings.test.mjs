@@ -2,7 +2,7 @@
 // pseudo-terminal: the exact frames that go out, and no key bytes in the log or on the page.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { artefact, invoke, openProgram, pageControls, screenshot, startModule, until } from './harness.mjs';
+import { artefact, invoke, openProgram, pageControls, screenshot, startModule, until } from './harness/harness.mjs';
 
 const keyA = ['A0', 'A1', 'A2', 'A3', 'A4', 'A5'];
 const keyPattern = /A0 ?A1 ?A2 ?A3 ?A4 ?A5/i;

@@ -8,8 +8,8 @@ import {
   Driver, activateWindow, artefact, downloads, invoke, isMaximised, isMinimised, maximiseByDesktop, openProgram,
   pageControls, pointer, productBinary, resizeWindow, running, screenshot, shellCall, sleep,
   startModule, traceRelease, until, windowTitle,
-} from './harness.mjs';
-import { descendants } from './processes.mjs';
+} from './harness/harness.mjs';
+import { descendants } from './harness/processes.mjs';
 
 // The program's own close of the port comes before its end, in the record taken as both happened.
 async function assertReleasedBeforeEnd(trace) {

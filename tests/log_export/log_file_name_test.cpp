@@ -80,12 +80,5 @@ TEST(LogFileName, Rules) {
     }
 }
 
-TEST(LogFileName, NumberedNames) {
-    EXPECT_EQ(numbered_log_file_name("rx20-logs-20261214T153526Z.log", 0), "rx20-logs-20261214T153526Z.log");
-    EXPECT_EQ(numbered_log_file_name("rx20-logs-20261214T153526Z.log", 1), "rx20-logs-20261214T153526Z (1).log");
-    EXPECT_EQ(numbered_log_file_name("a.b.log", 1), "a.b (1).log");
-    EXPECT_EQ(numbered_log_file_name("a.log", 999), "a (999).log");
-}
-
 }  // namespace
 }  // namespace rx20::log_export

@@ -2,6 +2,7 @@
  * The desktop shell's script interface: the one global object that the shell's
  * start-up script defines before any page script runs. See README.md beside this file.
  */
+import type nativeCommands from '../../../constants/native_commands.json';
 
 /** A window position in physical pixels. */
 export interface PhysicalPosition {
@@ -9,25 +10,14 @@ export interface PhysicalPosition {
   y: number;
 }
 
-/** The native commands, by the names the core answers to. */
-export type NativeCommand =
-  | 'list_ports'
-  | 'connect_device'
-  | 'disconnect_device'
-  | 'get_snapshot'
-  | 'execute_command'
-  | 'preview_command'
-  | 'clear_logs'
-  | 'set_simulation_card'
-  | 'simulate_next_card'
-  | 'log_export_directory'
-  | 'save_log_export';
+/** The commands that the in-page simulator also answers. */
+export type DeviceCommand = keyof typeof nativeCommands.device;
 
 /** The commands that only the desktop shell answers; the in-page simulator has none of them. */
-export type DesktopCommand = Extract<NativeCommand, 'log_export_directory' | 'save_log_export'>;
+export type DesktopCommand = keyof typeof nativeCommands.desktop;
 
-/** The commands that the in-page simulator also answers. */
-export type DeviceCommand = Exclude<NativeCommand, DesktopCommand>;
+/** The native commands, by the names the core answers to (constants/native_commands.json, which the native build reads too). */
+export type NativeCommand = DeviceCommand | DesktopCommand;
 
 /** Releases a subscription; calling it twice is harmless. */
 export type Unsubscribe = () => void;

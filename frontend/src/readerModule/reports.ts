@@ -1,12 +1,13 @@
 /** The module's automatic reports as the log records them. */
 import type { LogEntry } from '../bridge/records';
 import { answerCode, Command } from './commands';
+import logTexts from '../../../constants/log_texts.json';
 
 /** A card number reported in automatic mode 0 is logged with this message. */
 export const cardReportMessage = '自动上报';
 
-/** A block reported in automatic mode 2 is logged with this prefix and the block. */
-const blockReportPrefix = '主动上报 · ';
+/** A block reported in automatic mode 2 is logged with this prefix (the native log's, from constants/) and the block. */
+const blockReportPrefix = logTexts.reportPrefix;
 
 const reportCodes: ReadonlySet<number> = new Set([answerCode(Command.readCardId), answerCode(Command.readBlock)]);
 

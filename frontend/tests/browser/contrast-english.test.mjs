@@ -3,8 +3,8 @@
 // the desktop shell's stand-in, the port list, the window controls and a log with errors.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
-import { installFakeShell } from '../e2e-app/fakeShell.mjs';
-import { connect, eventually } from '../e2e-app/support.mjs';
+import { installFakeShell } from './fakeShell.mjs';
+import { connect, eventually } from './support.mjs';
 import { assertNone, measure, seedPreferences, visit } from './contrastProbe.mjs';
 import { useBrowser } from './harness.mjs';
 

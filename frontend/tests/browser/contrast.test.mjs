@@ -5,7 +5,7 @@
 // composer's error. contrast-english.test.mjs adds the second product, English and the desktop shell.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { connect } from '../e2e-app/support.mjs';
+import { connect } from './support.mjs';
 import { assertNone, belowThreshold, contrastProbe, measure, seedPreferences, visit } from './contrastProbe.mjs';
 import { useBrowser } from './harness.mjs';
 

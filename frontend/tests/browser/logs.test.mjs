@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { describe, it } from 'node:test';
-import { connect, eventually } from '../e2e-app/support.mjs';
+import { connect, eventually } from './support.mjs';
 import { useBrowser } from './harness.mjs';
 import { installLogShell, logShell, shellState } from './logShell.mjs';
 

@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { describe, it } from 'node:test';
 import { useBrowser } from './harness.mjs';
-import { eventually } from '../e2e-app/support.mjs';
+import { eventually } from './support.mjs';
 
 const harness = useBrowser();
 

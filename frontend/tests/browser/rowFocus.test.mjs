@@ -2,7 +2,7 @@
 // entry is written into the top row, stays with the entry it was given to.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
-import { eventually } from '../e2e-app/support.mjs';
+import { eventually } from './support.mjs';
 import { useBrowser } from './harness.mjs';
 import { installLogShell, logShell } from './logShell.mjs';
 

@@ -2,7 +2,7 @@
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
 import { useBrowser } from './harness.mjs';
-import { connect, disconnect, eventually, expectToast, heading } from '../e2e-app/support.mjs';
+import { connect, disconnect, eventually, expectToast, heading } from './support.mjs';
 
 const harness = useBrowser();
 

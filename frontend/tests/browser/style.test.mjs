@@ -2,7 +2,7 @@
 // motion settings where the look changes, and no overflow at any width.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
-import { installFakeShell } from '../e2e-app/fakeShell.mjs';
+import { installFakeShell } from './fakeShell.mjs';
 import { useBrowser } from './harness.mjs';
 
 const harness = useBrowser();

@@ -17,8 +17,8 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
-import { anonymous, family } from '../../../tests/e2e/processFamily.mjs';
-import { growthLines } from '../../../tests/e2e/soakGrowth.mjs';
+import { anonymous, family } from '../../../tests/e2e/measure/processFamily.mjs';
+import { growthLines } from '../../../tests/e2e/measure/soakGrowth.mjs';
 import { chromiumArgs, windowSize } from '../browser/harness.mjs';
 import { serveDirectory } from '../serve.mjs';
 

@@ -1,9 +1,0 @@
-#include "shell/automation.hpp"
-
-namespace rx20::shell {
-
-bool automation_build() { return false; }
-
-void allow_automation(WebKitWebContext*, WebKitWebView*, const ProductInfo&) {}
-
-}  // namespace rx20::shell
