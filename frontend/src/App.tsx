@@ -55,7 +55,6 @@ export function App() {
   const memoryStore = useMemoryStore(snapshot, latestBlock.latestBlock);
   const commands = useDeviceCommands({
     execute: deviceApi.execute, shown: device.shown, showToast, onResult: latestBlock.followResult,
-    fileCard: memoryStore.fileCard,
   });
   const { executeCommand, setAutoMode, stopAutoBlockReading } = commands;
   const memory = useMemoryWorkspace(memoryStore, {
