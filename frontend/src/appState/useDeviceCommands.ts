@@ -1,6 +1,7 @@
 import { useCallback, useMemo, useState } from 'react';
 import type { CommandRequest, CommandResult, Snapshot } from '../bridge/records';
 import { commandName } from '../readerModule/commands';
+import { AutoMode } from '../readerModule/modes';
 import { autoModeRequest } from '../readerModule/requests';
 import { useLatest } from '../shared/useLatest';
 import type { ShowToast } from './useToast';
@@ -43,8 +44,8 @@ export function useDeviceCommands(access: CommandAccess) {
   }, [executeCommand, latest]);
 
   const stopAutoBlockReading = useCallback(async () => {
-    if (latest.current.shown.current.autoMode !== 2) return;
-    const result = await setAutoMode(1);
+    if (latest.current.shown.current.autoMode !== AutoMode.block) return;
+    const result = await setAutoMode(AutoMode.off);
     if (result.status !== 0) throw new Error('关闭自动读取失败，已取消读取');
   }, [setAutoMode, latest]);
 

@@ -15,6 +15,7 @@ import {
   startupTimingRequest,
   voiceModeRequest,
 } from '../readerModule/requests';
+import { AutoMode } from '../readerModule/modes';
 import { isVoiceEncoding, voiceMode } from '../readerModule/voice';
 import { Operation, type OperationLabel } from '../appState/operations';
 import { useDeviceView, useShellActions } from '../appState/shellSlices';
@@ -31,6 +32,7 @@ import {
 } from './productRules';
 import { ProductGuide } from './ProductGuide';
 import { useTakenFrom } from '../shared/useTakenFrom';
+import { blockNumberRange, dutyRange, fieldLimits, rampTimeRange, startupDelayRange } from '../readerModule/settingRanges';
 
 const directionNames = ['正转', '反转'] as const;
 
@@ -59,7 +61,7 @@ function VoicePanel({ configuration, busy, running, execute }: PanelProps) {
       meta={<span className="tag">{t(voiceOn ? '语音模式已开启' : '语音模式未开启')}</span>}>
       <div className="product-fields">
         <Field label="语音读取块 / 页">
-          <NumberField min={0} max={255} value={edits.block} disabled={busy}
+          <NumberField {...fieldLimits(blockNumberRange)} value={edits.block} disabled={busy}
             onChange={(block) => setEdits((current) => ({ ...current, block }))} />
         </Field>
         <Field label="文本编码">
@@ -88,7 +90,7 @@ function VoicePanel({ configuration, busy, running, execute }: PanelProps) {
           {t('保存并开启语音')}
         </Button>
         <Button disabled={busy || !voiceOn} busy={running(Operation.disableVoice)}
-          onClick={() => execute(Operation.disableVoice, autoModeRequest(1, undefined, configuration, null))}>
+          onClick={() => execute(Operation.disableVoice, autoModeRequest(AutoMode.off, undefined, configuration, null))}>
           {t('关闭语音自动读取')}
         </Button>
       </div>
@@ -119,11 +121,11 @@ function TimingPanel({ configuration, busy, running, execute }: PanelProps) {
       </ol>
       <div className="product-fields">
         <Field label="系统启动延时 (ms)" hint="200–5000 ms">
-          <NumberField min={200} max={5000} value={timing.delayMs} disabled={busy}
+          <NumberField {...fieldLimits(startupDelayRange)} value={timing.delayMs} disabled={busy}
             onChange={(delayMs) => setTiming((current) => ({ ...current, delayMs }))} />
         </Field>
         <Field label="电机缓启动时间 (ms)" hint="200–10000 ms">
-          <NumberField min={200} max={10000} value={timing.rampMs} disabled={busy}
+          <NumberField {...fieldLimits(rampTimeRange)} value={timing.rampMs} disabled={busy}
             onChange={(ramp) => setTiming((current) => ({ ...current, rampMs: ramp }))} />
         </Field>
       </div>
@@ -135,7 +137,7 @@ function TimingPanel({ configuration, busy, running, execute }: PanelProps) {
       ) : (
         <div className="product-fields product-duty">
           <Field label="初始占空比 (%)">
-            <NumberField min={0} max={100} value={duty} disabled={busy} onChange={setDuty} />
+            <NumberField {...fieldLimits(dutyRange)} value={duty} disabled={busy} onChange={setDuty} />
           </Field>
           <Button disabled={busy || !dutyValid(duty)} busy={running(Operation.setInitialDuty)}
             onClick={() => execute(Operation.setInitialDuty, initialDutyRequest(duty))}>

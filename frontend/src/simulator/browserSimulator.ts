@@ -13,6 +13,8 @@ import { answerCode, Command, commandName } from '../readerModule/commands';
 import { emptySnapshot } from '../bridge/emptySnapshot';
 import { blockSize, carriesSecrets, isSectorTrailer, lastBlock } from '../readerModule/cardLayout';
 import { cardReportMessage } from '../readerModule/reports';
+import { AutoMode, isProductMode, ProductMode } from '../readerModule/modes';
+import { addressRange, isInRange } from '../readerModule/settingRanges';
 import { voiceMode } from '../readerModule/voice';
 import { isIntegerIn } from '../shared/integers';
 import { readU16 } from '../readerModule/byteOrder';
@@ -161,12 +163,11 @@ export class BrowserSimulator {
   }
 
   private static checkConnect(config: Partial<Config>): void {
-    const productMode = config.simulationProductMode ?? 0;
-    if (productMode !== 0 && productMode !== 1) fail('模拟产品必须为翎鹬或墨角蝉');
+    if (!isProductMode(config.simulationProductMode ?? ProductMode.quillmot)) fail('模拟产品必须为翎鹬或墨角蝉');
     if (config.simulation !== true) fail('浏览器仅支持模拟设备。请使用桌面应用连接真实串口。');
     const profile = config.profile ?? 'current';
     if (profile !== 'current' && profile !== 'full') fail('固件配置必须为 current 或 full');
-    if (!isIntegerIn(config.address, 0, 255)) fail('地址必须为 0–255 的整数');
+    if (!isInRange(config.address, addressRange)) fail('地址必须为 0–255 的整数');
     if (config.baudRate !== 115200) fail('上位机固定使用 115200 bit/s');
     if (!isIntegerIn(config.timeoutMs, 100, 15000)) fail('应答超时必须在 100 至 15000 ms 之间');
   }
@@ -174,7 +175,7 @@ export class BrowserSimulator {
   private async connect(config: Partial<Config>): Promise<ConnectionInfo> {
     BrowserSimulator.checkConnect(config);
     const address = config.address as number;
-    const productMode = config.simulationProductMode ?? 0;
+    const productMode = config.simulationProductMode ?? ProductMode.quillmot;
     this.cardWaitMs = config.timeoutMs as number;
     this.generation += 1;
     const { logs, stats } = this.snapshot;
@@ -192,7 +193,7 @@ export class BrowserSimulator {
       stats,
     };
     this.resetMemories();
-    this.module = { ...simDefaultConfiguration(address), productMode, autoMode: productMode === 1 ? voiceMode : 0 };
+    this.module = { ...simDefaultConfiguration(address), productMode, autoMode: productMode === ProductMode.tidewhelk ? voiceMode : AutoMode.cardNumber };
     this.lastReportedUid = null;
     this.pushLog('system', null, '', '模拟设备已连接', 'success');
     await this.enqueue({ command: Command.readSettings, parameters: [] });
@@ -246,10 +247,10 @@ export class BrowserSimulator {
     const needsProduct =
       command === Command.setStartupTiming || (command === Command.setAutoMode && parameters[0] === voiceMode);
     const productMode = configuration?.productMode;
-    if (needsProduct && productMode !== 0 && productMode !== 1) fail('请先读取支持语音与时序的设备配置');
+    if (needsProduct && !isProductMode(productMode)) fail('请先读取支持语音与时序的设备配置');
     if (
       command === Command.readBlock &&
-      this.snapshot.autoMode === 2 &&
+      this.snapshot.autoMode === AutoMode.block &&
       this.snapshot.autoBlock !== parameters[0]
     ) {
       fail('自动读块与本次目标不同，请先关闭自动读取再读取此块；命令未发送');
@@ -380,11 +381,11 @@ export class BrowserSimulator {
     if (this.module.resetMs > 0 && now - this.lastReportTime >= this.module.resetMs) this.lastReportedUid = null;
     const { autoMode, autoBlock, simulationUid: uid } = this.snapshot;
     if (this.busy || !this.connection.connected || !this.snapshot.simulationCardPresent) return;
-    if (autoMode !== 0 && autoMode !== 2) return;
+    if (autoMode !== AutoMode.cardNumber && autoMode !== AutoMode.block) return;
     if (uid === this.lastReportedUid) return;
-    if (autoMode === 2 && (autoBlock === null || autoBlock > lastBlock)) return;
+    if (autoMode === AutoMode.block && (autoBlock === null || autoBlock > lastBlock)) return;
 
-    const block = autoMode === 2 ? (autoBlock as number) : null;
+    const block = autoMode === AutoMode.block ? (autoBlock as number) : null;
     const data = block === null ? null : readBlockData(this.memoryOf(uid), block, uid);
     const record = simCardRecord(uid, now, block, data);
     this.snapshot.lastCard = record;
