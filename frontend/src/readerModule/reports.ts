@@ -2,10 +2,10 @@
 import type { LogEntry } from '../bridge/records';
 import { answerCode, Command } from './commands';
 
-/** A card number reported in automatic mode 0 is logged with this message. */
+/** The message with which the page's simulator logs every report, of a card number or of a block. */
 export const cardReportMessage = '自动上报';
 
-/** A block reported in automatic mode 2 is logged with this prefix and the block. */
+/** The prefix with which the native core logs every report, before the answer's own message. */
 const blockReportPrefix = '主动上报 · ';
 
 const reportCodes: ReadonlySet<number> = new Set([answerCode(Command.readCardId), answerCode(Command.readBlock)]);
