@@ -33,6 +33,29 @@ describe('start-up in a plain browser', () => {
     await context.close();
   });
 
+  it('loads each page as a script of its own, and draws a chosen page before the next frame', async () => {
+    const { page, context, problems } = await harness.openPage();
+    await rootReady(page);
+    const pageScripts = /\/(WorkbenchPage|MemoryPage|KeysPage|DevicePage|LogsPage|AppearancePage)-[^/]*\.js$/;
+    // The other pages are loaded once the first is drawn.
+    await page.waitForFunction((source) => {
+      const names = performance.getEntriesByType('resource').map((entry) => entry.name);
+      return new Set(names.map((name) => new RegExp(source).exec(name)?.[1]).filter(Boolean)).size === 6;
+    }, pageScripts.source);
+    const emptyFrames = await page.evaluate(async () => {
+      const empty = [];
+      for (const button of document.querySelectorAll('nav .nav-item')) {
+        button.click();
+        await new Promise((drawn) => requestAnimationFrame(drawn));
+        if ((document.querySelector('.page-content')?.childElementCount ?? 0) === 0) empty.push(button.textContent);
+      }
+      return empty;
+    });
+    assert.deepEqual(emptyFrames, []);
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
   it('starts in Chinese for any stored language but "en"', async () => {
     const { page, context } = await harness.openPage({
       initScript: () => localStorage.setItem('rx20.language', 'EN'),
