@@ -4,11 +4,12 @@
 import boundariesPlugin from 'eslint-plugin-boundaries';
 
 /** The pages' folders: each holds one page (or two, settings) whole. */
-export const pageFolders = ['appearance', 'logs', 'memory', 'product', 'settings', 'workbench'];
+const pageFolders = ['appearance', 'logs', 'memory', 'product', 'settings', 'workbench'];
 
 /** The bridge modules that call the native side; only the top-level files of src/ wire them in. */
 const nativeBridge = ['deviceApi', 'desktop', 'downloads', 'environment', 'windowApi'];
 
+/** A glob that matches any of the names. */
 const either = (names) => (names.length === 1 ? names[0] : `{${names.join(',')}}`);
 
 /** The folders of src/ by layer, from the top down. */
@@ -27,41 +28,49 @@ const layerFolders = {
 
 export const placedFolders = Object.values(layerFolders).flat();
 
-/** The layers as the plugin's elements; the first that matches a file holds it. */
+/** The layers as the plugin's elements; the first that matches a file's folder holds it. */
 const elements = [
-  { type: 'application', pattern: 'src/*.{ts,tsx}', mode: 'file' },
-  { type: 'nativeCall', pattern: `src/bridge/${either(nativeBridge)}.ts`, mode: 'file' },
   ...Object.entries(layerFolders).map(([type, folders]) => ({ type, pattern: `src/${either(folders)}` })),
   // A folder named in no layer: nothing may be imported from it, nor by it.
   { type: 'unplaced', pattern: 'src/*' },
 ];
 
+/** The files that are a layer of their own: the application's top-level files, and the bridge's native calls. */
+const files = [
+  { category: 'application', pattern: 'src/*.{ts,tsx}' },
+  { category: 'nativeCall', pattern: `src/bridge/${either(nativeBridge)}.ts` },
+];
+
 const to = (...types) => ({ to: { element: { types } } });
-const sameFolder = { dependency: { relationship: { to: 'internal' } } };
-const nativeTypes = { to: { element: { types: ['nativeCall'] } }, dependency: { kind: 'type' } };
+const application = { file: { categories: ['application'] } };
+const nativeCall = { file: { categories: ['nativeCall'] } };
 const below = {
+  page: ['pagePart', 'shell', 'domain', 'component', 'bridge', 'base', 'asset'],
   frame: ['pagePart', 'shell', 'domain', 'component', 'bridge', 'base', 'asset'],
   pagePart: ['pagePart', 'shell', 'domain', 'component', 'bridge', 'base', 'asset'],
   shell: ['shell', 'domain', 'component', 'bridge', 'base', 'asset'],
   domain: ['domain', 'component', 'bridge', 'base', 'asset'],
   simulator: ['simulator', 'domain', 'bridge', 'base'],
   component: ['component', 'base', 'asset'],
-  bridge: ['bridge', 'nativeCall', 'base'],
+  bridge: ['bridge', 'base'],
   base: ['base', 'asset'],
 };
 
-/** Who may import whom; anything not allowed here is refused. */
+/** Who may import whom; anything not allowed here is refused, and a later policy overrides an earlier one. */
 const policies = [
+  ...Object.entries(below).map(([type, types]) => ({ from: { element: { type } }, allow: to(...types) })),
   {
-    from: { element: { type: 'application' } },
-    allow: to('application', 'page', 'frame', 'pagePart', 'shell', 'domain', 'component', 'nativeCall', 'bridge', 'base', 'asset'),
+    from: application,
+    allow: [{ to: application }, to('page', 'frame', 'pagePart', 'shell', 'domain', 'component', 'bridge', 'base', 'asset')],
   },
-  { from: { element: { type: 'page' } }, allow: [sameFolder, to(...below.frame), nativeTypes] },
-  ...Object.entries(below).map(([type, types]) => ({ from: { element: { type } }, allow: [to(...types), nativeTypes] })),
-  { from: { element: { type: 'nativeCall' } }, allow: to(...below.bridge) },
+  // Only the application wires in the bridge's native calls; below it they are used as types.
+  {
+    from: { element: { types: Object.keys(below).filter((type) => type !== 'bridge') } },
+    disallow: { to: nativeCall, dependency: { kind: 'value' } },
+  },
   // The bridge's device calls load the in-page simulator lazily, and only they.
   {
-    from: { element: { type: 'nativeCall' } },
+    from: nativeCall,
     allow: { to: { element: { types: ['simulator'] } }, dependency: { nodeKind: 'dynamic-import' } },
   },
 ];
@@ -76,6 +85,7 @@ export const boundaries = [
     plugins: { boundaries: boundariesPlugin },
     settings: {
       'boundaries/elements': elements,
+      'boundaries/files': files,
       'boundaries/include': sources,
       'import/resolver': { node: { extensions: ['.ts', '.tsx', '.js', '.json'] } },
     },
