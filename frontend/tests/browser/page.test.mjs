@@ -2,7 +2,7 @@
 // the fatal-error screen, and the calls it makes through the desktop shell's script interface.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
-import { useBrowser } from './harness.mjs';
+import { pageScripts, useBrowser } from './harness.mjs';
 
 const harness = useBrowser();
 
@@ -36,12 +36,8 @@ describe('start-up in a plain browser', () => {
   it('loads each page as a script of its own, and draws a chosen page before the next frame', async () => {
     const { page, context, problems } = await harness.openPage();
     await rootReady(page);
-    const pageScripts = /\/(WorkbenchPage|MemoryPage|KeysPage|DevicePage|LogsPage|AppearancePage)-[^/]*\.js$/;
-    // The other pages are loaded once the first is drawn.
-    await page.waitForFunction((source) => {
-      const names = performance.getEntriesByType('resource').map((entry) => entry.name);
-      return new Set(names.map((name) => new RegExp(source).exec(name)?.[1]).filter(Boolean)).size === 6;
-    }, pageScripts.source);
+    // The harness has waited for every page's script: the others load once the first is drawn.
+    assert.equal(new Set((await loadedScripts(page)).map((name) => pageScripts.exec(name)?.[1]).filter(Boolean)).size, 7);
     const emptyFrames = await page.evaluate(async () => {
       const empty = [];
       for (const button of document.querySelectorAll('nav .nav-item')) {
