@@ -1,75 +1,96 @@
-// The import boundaries of src/, as lint rules: which folder may import which. Tests and their
-// fixtures draw pages inside every slice and are left out.
+// The import boundaries of src/, as lint rules on resolved paths: every folder of src/ stands in one
+// layer, and a layer imports only from the layers it names. Tests and their fixtures draw pages inside
+// every slice and are left out.
+import boundariesPlugin from 'eslint-plugin-boundaries';
 
 /** The pages' folders: each holds one page (or two, settings) whole. */
-const pages = ['appearance', 'logs', 'memory', 'product', 'settings', 'workbench'];
+const pageFolders = ['appearance', 'logs', 'memory', 'product', 'settings', 'workbench'];
 
 /** The bridge modules that call the native side; only the top-level files of src/ wire them in. */
 const nativeBridge = ['deviceApi', 'desktop', 'downloads', 'environment', 'windowApi'];
 
-const tests = ['src/**/*.test.{ts,tsx}', 'src/**/fixtures/**'];
+/** A glob that matches any of the names. */
+const either = (names) => (names.length === 1 ? names[0] : `{${names.join(',')}}`);
 
-/** An import, from a folder of src/, of one of the other folders (or top-level files) of src/. */
-const anyOf = (names) => `^(?:\\.\\./)+(?:${names.join('|')})(?:/|$)`;
-
-const top = ['App', 'main', 'firstPoll', 'pageTable'];
-
-function folders(names, message) {
-  return { regex: anyOf(names), message };
-}
-
-const simulator = { regex: anyOf(['simulator']), message: 'Only the bridge reaches the in-page simulator, and only lazily.' };
-
-const native = {
-  regex: `^(?:\\.\\./)+bridge/(?:${nativeBridge.join('|')})$`,
-  allowTypeImports: true,
-  message: 'Only the top-level files of src/ (App.tsx, main.tsx, firstPoll.ts) wire in the bridge modules that call the native side; take the call as an argument.',
+/** The folders of src/ by layer, from the top down. */
+const layerFolders = {
+  page: pageFolders,
+  frame: ['frame'],
+  pagePart: ['connection', 'settingDrafts'],
+  shell: ['appState'],
+  domain: ['readerModule', 'bytes', 'logBook'],
+  simulator: ['simulator'],
+  component: ['components'],
+  bridge: ['bridge'],
+  base: ['shared', 'i18n'],
+  asset: ['assets', 'styles'],
 };
 
-function importRule(files, patterns) {
-  return { files, ignores: tests, rules: { '@typescript-eslint/no-restricted-imports': ['error', { patterns }] } };
-}
+export const placedFolders = Object.values(layerFolders).flat();
 
-/** The rule for a group of folders below App.tsx: no native call, no simulator, and the given folders. */
-function restrict(files, ...patterns) {
-  return importRule(files, [native, simulator, ...patterns]);
-}
+/** The layers as the plugin's elements; the first that matches a file's folder holds it. */
+const elements = [
+  ...Object.entries(layerFolders).map(([type, folders]) => ({ type, pattern: `src/${either(folders)}` })),
+  // A folder named in no layer: nothing may be imported from it, nor by it.
+  { type: 'unplaced', pattern: 'src/*' },
+];
 
-const inside = (names) => names.map((name) => `src/${name}/**/*.{ts,tsx}`);
+/** The files that are a layer of their own: the application's top-level files, and the bridge's native calls. */
+const files = [
+  { category: 'application', pattern: 'src/*.{ts,tsx}' },
+  { category: 'nativeCall', pattern: `src/bridge/${either(nativeBridge)}.ts` },
+];
+
+const to = (...types) => ({ to: { element: { types } } });
+const application = { file: { categories: ['application'] } };
+const nativeCall = { file: { categories: ['nativeCall'] } };
+const below = {
+  page: ['pagePart', 'shell', 'domain', 'component', 'bridge', 'base', 'asset'],
+  frame: ['pagePart', 'shell', 'domain', 'component', 'bridge', 'base', 'asset'],
+  pagePart: ['pagePart', 'shell', 'domain', 'component', 'bridge', 'base', 'asset'],
+  shell: ['shell', 'domain', 'component', 'bridge', 'base', 'asset'],
+  domain: ['domain', 'component', 'bridge', 'base', 'asset'],
+  simulator: ['simulator', 'domain', 'bridge', 'base'],
+  component: ['component', 'base', 'asset'],
+  bridge: ['bridge', 'base'],
+  base: ['base', 'asset'],
+};
+
+/** Who may import whom; anything not allowed here is refused, and a later policy overrides an earlier one. */
+const policies = [
+  ...Object.entries(below).map(([type, types]) => ({ from: { element: { type } }, allow: to(...types) })),
+  {
+    from: application,
+    allow: [{ to: application }, to('page', 'frame', 'pagePart', 'shell', 'domain', 'component', 'bridge', 'base', 'asset')],
+  },
+  // Only the application wires in the bridge's native calls; below it they are used as types.
+  {
+    from: { element: { types: Object.keys(below).filter((type) => type !== 'bridge') } },
+    disallow: { to: nativeCall, dependency: { kind: 'value' } },
+  },
+  // The bridge's device calls load the in-page simulator lazily, and only they.
+  {
+    from: nativeCall,
+    allow: { to: { element: { types: ['simulator'] } }, dependency: { nodeKind: 'dynamic-import' } },
+  },
+];
+
+const sources = ['src/**/*.{ts,tsx}'];
+const tests = ['src/**/*.test.{ts,tsx}', 'src/**/fixtures/**'];
 
 export const boundaries = [
-  // Everywhere, also in top-level files: the simulator only through the bridge's lazy import.
   {
-    files: ['src/**/*.{ts,tsx}'],
-    ignores: [...tests, 'src/simulator/**', 'src/bridge/deviceApi.ts'],
+    files: sources,
+    ignores: tests,
+    plugins: { boundaries: boundariesPlugin },
+    settings: {
+      'boundaries/elements': elements,
+      'boundaries/files': files,
+      'boundaries/include': sources,
+      'import/resolver': { node: { extensions: ['.ts', '.tsx', '.js', '.json'] } },
+    },
     rules: {
-      'no-restricted-syntax': ['error', {
-        selector: 'ImportExpression[source.value=/(^|\\/)simulator(\\/|$)/]',
-        message: 'Only the bridge\'s device calls load the in-page simulator.',
-      }],
+      'boundaries/dependencies': ['error', { default: 'disallow', policies }],
     },
   },
-  importRule(['src/*.{ts,tsx}'], [{ ...simulator, regex: '^\\./simulator/' }]),
-  ...pages.map((page) => restrict(inside([page]),
-    folders(pages.filter((other) => other !== page), 'A page folder imports no other page folder; shared state goes through a slice.'),
-    folders(['frame', ...top], 'A page does not reach up into the frame or the application.'))),
-  restrict(inside(['frame', 'connection', 'settingDrafts']),
-    folders([...pages, ...top], 'The frame and the parts that pages share import no page.')),
-  restrict(inside(['appState']),
-    folders([...pages, 'frame', 'connection', 'settingDrafts', ...top], 'The shell keeps what every page shares and imports no page.')),
-  restrict(inside(['readerModule', 'bytes', 'logBook', 'simulator']),
-    folders([...pages, 'frame', 'connection', 'settingDrafts', 'appState', ...top],
-      'Domain code knows no shell, frame or page.')),
-  // The bridge's own modules call the native side; its device calls load the simulator lazily.
-  importRule(inside(['bridge']), [
-    simulator,
-    folders([...pages, 'frame', 'connection', 'settingDrafts', 'appState', 'readerModule', 'bytes', 'logBook', 'components', ...top],
-      'The bridge knows no code above it.'),
-  ]),
-  restrict(inside(['components']),
-    folders([...pages, 'frame', 'connection', 'settingDrafts', 'appState', 'readerModule', 'bytes', 'logBook', 'bridge', ...top],
-      'Components import no domain code: give them what they show as props.')),
-  restrict(inside(['shared', 'i18n']),
-    folders([...pages, 'frame', 'connection', 'settingDrafts', 'appState', 'readerModule', 'bytes', 'logBook', 'bridge', 'components', ...top],
-      'Shared helpers import no domain code.')),
 ];

@@ -1,4 +1,4 @@
-import { useMemo } from 'react';
+import { Suspense, useEffect, useMemo } from 'react';
 import { GainEasterEgg } from './appearance/GainEasterEgg';
 import { playReportBeep } from './appearance/sound';
 import { provideAppearance, useAppearance } from './appearance/useAppearance';
@@ -13,12 +13,12 @@ import { ShellFrame } from './frame/ShellFrame';
 import { LogExportDialog } from './logs/LogExportDialog';
 import { provideLogsView, useLogsView } from './logs/useLogsView';
 import { provideMemoryWorkspace, useMemoryStore, useMemoryWorkspace } from './memory/useMemoryWorkspace';
-import { pageTable } from './pageTable';
+import { pageTable, preloadPages } from './pageTable';
 import { provideKeyInputs, useKeyInputs } from './settings/useKeyInputs';
 import { provideSettingDrafts, useSettingDrafts } from './settingDrafts/useSettingDrafts';
 import { downloadFile } from './shared/download';
 import { errorMessage } from './shared/errors';
-import type { PageId } from './appState/pages';
+import { pageOnFace } from './appState/pages';
 import { provideDeviceView, provideShellActions, type DeviceView, type ShellActions } from './appState/shellSlices';
 import { ProvideSlices } from './appState/slice';
 import { Toast } from './appState/Toast';
@@ -36,6 +36,12 @@ import { useUnhandledRejections } from './appState/useUnhandledRejections';
 import { provideWorkbenchView, useWorkbenchView } from './workbench/useWorkbenchView';
 
 const logFiles = { core: logExportApi, download: downloadFile };
+
+/** Drawn with the first page, once its chunk is in: loads the other pages' chunks. */
+function PreloadPages() {
+  useEffect(preloadPages, []);
+  return null;
+}
 
 /** The root: holds the state that outlives a page, hands each page its slices and draws the frame. */
 export function App() {
@@ -55,7 +61,6 @@ export function App() {
   const memoryStore = useMemoryStore(snapshot, latestBlock.latestBlock);
   const commands = useDeviceCommands({
     execute: deviceApi.execute, shown: device.shown, showToast, onResult: latestBlock.followResult,
-    fileCard: memoryStore.fileCard,
   });
   const { executeCommand, setAutoMode, stopAutoBlockReading } = commands;
   const memory = useMemoryWorkspace(memoryStore, {
@@ -90,7 +95,7 @@ export function App() {
     navigate, refreshSnapshot]);
   const deviceView = useMemo<DeviceView>(() => ({ snapshot, busyLabel, productFace }), [snapshot, busyLabel, productFace]);
 
-  const shownPage: PageId = navigation.page === 'product' && productFace !== 'tidewhelk' ? 'overview' : navigation.page;
+  const shownPage = pageOnFace(navigation.page, productFace === 'tidewhelk');
   const Page = pageTable[shownPage];
   return (
     <ProvideSlices slices={[
@@ -106,7 +111,10 @@ export function App() {
           {logs.logExport && <LogExportDialog value={logs.logExport} files={logs.files} onClose={logs.closeLogExport} />}
           {appearance.eggCounter > 0 && <GainEasterEgg key={appearance.eggCounter} />}
         </>}>
-        <Page />
+        <Suspense fallback={null}>
+          <Page />
+          <PreloadPages />
+        </Suspense>
       </ShellFrame>
     </ProvideSlices>
   );

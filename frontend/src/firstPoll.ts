@@ -1,6 +1,6 @@
-// Evaluated right after the modules of the start order and before the pages and the UI library's
-// renderer: the first snapshot is asked for at once, so that its answer is on its way while the
-// rest of the script is evaluated and the page is first drawn.
+// Evaluated right after the modules of the start order and before the application is loaded: the
+// first snapshot is asked for at once, so that its answer is on its way while the application's
+// script is loaded and the page is first drawn.
 import { deviceApi } from './bridge/deviceApi';
 import { startFirstPoll } from './appState/snapshotPolling';
 

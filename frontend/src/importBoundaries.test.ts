@@ -1,9 +1,11 @@
 import { ESLint } from 'eslint';
+import { readdirSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import { describe, expect, it } from 'vitest';
+import { placedFolders } from '../boundaries.config.js';
 
 const eslint = new ESLint({ cwd: fileURLToPath(new URL('..', import.meta.url)) });
-const boundaryRules = new Set(['@typescript-eslint/no-restricted-imports', 'no-restricted-syntax']);
+const boundaryRules = new Set(['boundaries/dependencies']);
 
 /** The boundary messages for `code` planted in a file at `path` below the front end's folder. */
 async function boundaryMessages(path: string, code: string): Promise<string[]> {
@@ -25,8 +27,24 @@ describe('the import boundaries', () => {
     ['a component imports the shell', 'src/components/planted.tsx', "export { useShellActions } from '../appState/shellSlices';"],
     ['the bridge imports the simulator at once', 'src/bridge/planted.ts', "export { simCall } from '../simulator/browserSimulator';"],
     ['App imports the simulator', 'src/planted.tsx', "export { simCall } from './simulator/browserSimulator';"],
+    ['a page imports another page by a roundabout path', 'src/workbench/planted.ts', "export { takeLatestBlock } from './../memory/memoryState';"],
   ])('fail when %s', async (_, path, code) => {
     expect(await boundaryMessages(path, code)).toHaveLength(1);
+  });
+
+  it('refuse every import of a folder that stands in no layer', async () => {
+    const code = [
+      "export { simCall } from '../simulator/browserSimulator';",
+      "export { deviceApi } from '../bridge/deviceApi';",
+      "export { takeLatestBlock } from '../memory/memoryState';",
+    ].join('\n');
+    expect(await boundaryMessages('src/zzNew/probe.ts', code)).toHaveLength(3);
+  });
+
+  it('place every folder of src/ in a layer', () => {
+    const folders = readdirSync(fileURLToPath(new URL('.', import.meta.url)), { withFileTypes: true })
+      .filter((entry) => entry.isDirectory()).map((entry) => entry.name);
+    expect(folders.filter((folder) => !placedFolders.includes(folder))).toEqual([]);
   });
 
   it.each([

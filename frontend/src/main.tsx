@@ -1,24 +1,14 @@
 // Start order: the language module sets the page's language and title first, then the shell
 // presence is fixed, then the sound module reads the mute flag, then the first snapshot is asked
-// for (before the rest of the script is evaluated), and last the application is mounted inside the
-// error boundary.
+// for and the stored look is put on the root, and last the application (the UI library's renderer,
+// the shell and its pages, a script of their own) is loaded and mounted: the first poll waits for
+// these few modules only, and the page is never drawn in another look first.
 import './i18n/language';
 import './bridge/environment';
 import './appearance/sound';
 import './firstPoll';
-import { StrictMode } from 'react';
-import { createRoot } from 'react-dom/client';
-import { ErrorBoundary } from './components/ErrorBoundary';
-import { App } from './App';
+import { applyPreferences, loadPreferences } from './appearance/preferences';
 import './styles.css';
 
-const root = document.getElementById('root');
-if (root) {
-  createRoot(root).render(
-    <StrictMode>
-      <ErrorBoundary>
-        <App />
-      </ErrorBoundary>
-    </StrictMode>,
-  );
-}
+applyPreferences(loadPreferences());
+void import('./mountApp');

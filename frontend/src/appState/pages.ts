@@ -21,8 +21,18 @@ const pageList: readonly PageInfo[] = Object.freeze([
   { id: 'appearance', label: '外观设置', icon: 'palette' },
 ]);
 
+/** The product page belongs to the voice product's face alone. */
+function isListed(id: PageId, tidewhelk: boolean): boolean {
+  return id !== 'product' || tidewhelk;
+}
+
 export function listedPages(tidewhelk: boolean): PageInfo[] {
-  return pageList.filter((page) => page.id !== 'product' || tidewhelk);
+  return pageList.filter((page) => isListed(page.id, tidewhelk));
+}
+
+/** The page shown for the one chosen: the workbench stands in for a page that the face does not list. */
+export function pageOnFace(id: PageId, tidewhelk: boolean): PageId {
+  return isListed(id, tidewhelk) ? id : 'overview';
 }
 
 /** The page's one-based place in the full list, as two digits. */

@@ -1,6 +1,7 @@
 import { useCallback, useMemo, useState } from 'react';
-import type { CardRecord, CommandRequest, CommandResult, Snapshot } from '../bridge/records';
+import type { CommandRequest, CommandResult, Snapshot } from '../bridge/records';
 import { commandName } from '../readerModule/commands';
+import { AutoMode } from '../readerModule/modes';
 import { autoModeRequest } from '../readerModule/requests';
 import { useLatest } from '../shared/useLatest';
 import type { ShowToast } from './useToast';
@@ -10,10 +11,8 @@ export interface CommandAccess {
   /** The snapshot shown now. */
   shown: { readonly current: Snapshot };
   showToast: ShowToast;
-  /** Hears every answer, whatever its status. */
+  /** Hears every answer, whatever its status: the latest block is taken from it. */
   onResult: (result: CommandResult) => void;
-  /** Files the block data of a successful answer with the memory page. */
-  fileCard: (card: CardRecord | null) => void;
 }
 
 /** The module commands every page sends, and the result of the latest one. */
@@ -30,13 +29,12 @@ export function useDeviceCommands(access: CommandAccess) {
 
   const executeCommand = useCallback(async (request: CommandRequest) => {
     const result = await executeQuietly(request);
-    const { showToast, fileCard } = latest.current;
+    const { showToast } = latest.current;
     if (result.status !== 0) {
       showToast(result.message, true);
       return result;
     }
     showToast(`${commandName(request.command) ?? ''}成功`);
-    fileCard(result.card);
     return result;
   }, [executeQuietly, latest]);
 
@@ -46,8 +44,8 @@ export function useDeviceCommands(access: CommandAccess) {
   }, [executeCommand, latest]);
 
   const stopAutoBlockReading = useCallback(async () => {
-    if (latest.current.shown.current.autoMode !== 2) return;
-    const result = await setAutoMode(1);
+    if (latest.current.shown.current.autoMode !== AutoMode.block) return;
+    const result = await setAutoMode(AutoMode.off);
     if (result.status !== 0) throw new Error('关闭自动读取失败，已取消读取');
   }, [setAutoMode, latest]);
 

@@ -1,17 +1,17 @@
 import { useCallback, useState } from 'react';
-import type { CardRecord, CommandResult, Snapshot } from '../bridge/records';
-import { latestBlockAfterResult, nextLatestBlock } from './latestBlock';
+import type { CommandResult, Snapshot } from '../bridge/records';
+import { latestBlockAfterResult, nextLatestBlock, noLatestBlock } from './latestBlock';
 
 /**
- * The newest block, taken from every snapshot shown and from every command answer: the one way a
- * block reaches the pages that show or file it.
+ * The newest block, taken from every snapshot shown and from every command answer: the workbench
+ * decodes it and the memory page files it, and neither takes blocks in any other way.
  */
 export function useLatestBlock() {
-  const [latestBlock, setLatestBlock] = useState<CardRecord | null>(null);
-  const followSnapshot = useCallback((shown: Snapshot) => setLatestBlock((current) => nextLatestBlock(current, shown)), []);
+  const [latest, setLatest] = useState(noLatestBlock);
+  const followSnapshot = useCallback((shown: Snapshot) => setLatest((current) => nextLatestBlock(current, shown)), []);
   const followResult = useCallback(
-    (result: CommandResult) => setLatestBlock((current) => latestBlockAfterResult(current, result)),
+    (result: CommandResult) => setLatest((current) => latestBlockAfterResult(current, result)),
     [],
   );
-  return { latestBlock, followSnapshot, followResult };
+  return { latestBlock: latest.block, followSnapshot, followResult };
 }

@@ -2,7 +2,7 @@ import { useEffect, useLayoutEffect, useRef, useState, type Dispatch, type SetSt
 import type { Snapshot } from '../bridge/records';
 import { useLanguage } from '../i18n/language';
 import { productFaceOf, type ProductFace } from '../readerModule/productFace';
-import type { PageId } from './pages';
+import { pageOnFace, type PageId } from './pages';
 
 const bannerLifeMs = 1200;
 
@@ -22,7 +22,7 @@ export function useProductFace(snapshot: Snapshot, setPage: Dispatch<SetStateAct
     lastFace.current = productFace;
     setBanner(productFace);
     if (productFace === 'tidewhelk') setPage('product');
-    else setPage((current) => (current === 'product' ? 'overview' : current));
+    else setPage((current) => pageOnFace(current, false));
     clearTimeout(bannerTimer.current);
     bannerTimer.current = setTimeout(() => setBanner(null), bannerLifeMs);
   }, [productFace, setPage]);

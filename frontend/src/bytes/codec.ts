@@ -1,6 +1,7 @@
 // The block codec: strict conversions between block bytes and texts in eight formats.
 import { blockSize } from '../readerModule/cardLayout';
 import { toHex } from '../shared/hex';
+import { isByte } from '../shared/integers';
 import { decodeStrictly, encodeStrictly, type TextEncodingFormat } from './textEncodings';
 
 export type CodecFormat = 'hex' | TextEncodingFormat | 'ascii' | 'base64';
@@ -44,7 +45,7 @@ export function isTextFormat(format: CodecFormat): boolean {
 }
 
 export function checkBytes(bytes: readonly unknown[]): asserts bytes is number[] {
-  if (!bytes.every((byte) => Number.isInteger(byte) && (byte as number) >= 0 && (byte as number) <= 255)) {
+  if (!bytes.every(isByte)) {
     fail('数据必须由 0 至 255 的整数字节组成');
   }
 }

@@ -9,6 +9,7 @@ import { Operation, type BusyLabel } from '../appState/operations';
 import { summaryLine } from './connectForm';
 import { SerialPicker } from './SerialPicker';
 import { useConnectionSlice } from './useConnection';
+import { addressRange, fieldLimits } from '../readerModule/settingRanges';
 
 export interface ConnectionStripProps {
   connection: ConnectionInfo;
@@ -60,7 +61,7 @@ export function ConnectionStrip({ connection, busyLabel }: ConnectionStripProps)
         <input className="input" type="text" readOnly value="115200" aria-label={t('连接波特率')} />
       </Field>
       <Field label="地址">
-        <NumberField className="connection-address" min={0} max={255} aria-label={t('连接地址')} disabled={locked}
+        <NumberField className="connection-address" {...fieldLimits(addressRange)} aria-label={t('连接地址')} disabled={locked}
           value={connected ? connection.address : form.address}
           onChange={(address) => update({ address })} />
       </Field>

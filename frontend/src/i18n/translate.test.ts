@@ -1,17 +1,30 @@
+import { readdirSync, readFileSync } from 'node:fs';
+import { fileURLToPath } from 'node:url';
 import { describe, expect, it } from 'vitest';
 import { translationEntries } from './dictionary';
 import { placeholderPatterns, translateText } from './translate';
 
 const en = (text: string) => translateText(text, 'en');
 const placeholderPattern = /\{\d\}/g;
+/** A call of t() with one string literal, or a template literal without substitutions. */
+const translatedLiteral = /\bt\(\s*(['"`])((?:(?!\1|\$\{)[^\\\n]|\\.)*)\1\s*\)/g;
 
 describe('the dictionary', () => {
-  it('holds 485 unique keys, 38 of them with placeholders', () => {
+  it('holds each key once, and a pattern for each key with placeholders', () => {
     const keys = translationEntries.map(([key]) => key);
-    expect(keys).toHaveLength(485);
-    expect(new Set(keys).size).toBe(485);
-    expect(keys.filter((key) => key.search(placeholderPattern) >= 0)).toHaveLength(38);
-    expect(placeholderPatterns).toHaveLength(38);
+    expect(new Set(keys).size).toBe(keys.length);
+    expect(placeholderPatterns).toHaveLength(keys.filter((key) => key.search(placeholderPattern) >= 0).length);
+  });
+
+  it('translates every Chinese literal that the source passes to t()', () => {
+    const source = fileURLToPath(new URL('..', import.meta.url));
+    const files = readdirSync(source, { recursive: true, encoding: 'utf8' })
+      .filter((file) => /\.tsx?$/.test(file) && !/\.test\.tsx?$/.test(file));
+    const literals = files.flatMap((file) => [...readFileSync(`${source}/${file}`, 'utf8').matchAll(translatedLiteral)]
+      .map((match) => match[2] ?? '')
+      .filter((text) => /[\u3400-\u9fff]/.test(text)));
+    expect(literals.length).toBeGreaterThan(100);
+    expect(literals.filter((text) => en(text) === text)).toEqual([]);
   });
 
   it('has keys in normal form that hold Chinese text, and values with the same placeholders', () => {

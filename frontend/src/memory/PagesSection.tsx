@@ -12,6 +12,7 @@ import type { ConnectionInfo } from '../bridge/records';
 import { Operation, type BusyLabel } from '../appState/operations';
 import { useShellActions } from '../appState/shellSlices';
 import { useMemorySlice } from './useMemoryWorkspace';
+import { fieldLimits, pageNumberRange } from '../readerModule/settingRanges';
 
 const pageBytes = 4;
 const pageOffsets = [0, 1, 2, 3];
@@ -31,7 +32,7 @@ export const PagesSection = memo(function PagesSection({ connection, busyLabel }
       </div>
       <div className="page-address">
         <Field label="起始页（十进制）">
-          <NumberField value={pageStart} onChange={memory.setPageStart} min={0} max={255} aria-label={t('起始页')} />
+          <NumberField value={pageStart} onChange={memory.setPageStart} {...fieldLimits(pageNumberRange)} aria-label={t('起始页')} />
         </Field>
         <Button variant="primary" disabled={!connected || busyLabel !== ''} busy={busyLabel === Operation.readPages}
           onClick={memory.readPages}>

@@ -1,5 +1,6 @@
 /** The memory-dump file "rx20-memory-v1": single blocks of one card, written and read as JSON. */
 import { blockCount, blockSize, isSectorTrailer } from '../readerModule/cardLayout';
+import { isByte } from '../shared/integers';
 import type { BlockReading, ReadCache } from './memoryState';
 
 const memoryDumpFormat = 'rx20-memory-v1';
@@ -45,7 +46,7 @@ const isObject = (value: unknown): value is Record<string, unknown> =>
 const isBlockData = (value: unknown): value is number[] =>
   Array.isArray(value) &&
   value.length === blockSize &&
-  value.every((byte) => Number.isInteger(byte) && byte >= 0 && byte <= 255);
+  value.every(isByte);
 
 /**
  * The 16 bytes of one block from a dump text. Only the first entry of that block is read; its

@@ -7,7 +7,7 @@ import { autoModeRequest } from '../readerModule/requests';
 import { createOperationRunner } from '../appState/operationRunner';
 import { BrowserSimulator } from '../simulator/browserSimulator';
 import { createMemoryOperations, type MemoryShellAccess } from './memoryOperations';
-import { fileCardData, initialMemoryState, type MemoryState } from './memoryState';
+import { initialMemoryState, takeLatestBlock, type MemoryState } from './memoryState';
 
 interface Question {
   title: string;
@@ -32,7 +32,8 @@ async function openWorkspace(beforeRead: (block: number, ops: ReturnType<typeof 
   const executeCommand = async (request: CommandRequest) => {
     const result = await device(request);
     toasts.push(result.status === 0 ? `${commandName(request.command)}成功` : result.message);
-    state = fileCardData(state, result.card);
+    // The shell files a successful answer's block as its latest block.
+    if (result.status === 0) state = takeLatestBlock(state, result.card);
     return result;
   };
   const access: MemoryShellAccess = {

@@ -2,8 +2,8 @@
 import type { CommandRequest, CommandResult, FramePreview, Snapshot } from '../bridge/records';
 import { errorMessage } from '../shared/errors';
 import { toHex } from '../shared/hex';
-import { requireInteger } from '../shared/integers';
 import { isSectorTrailer, sectorOf } from '../readerModule/cardLayout';
+import { AutoMode } from '../readerModule/modes';
 import { readBlockRequest } from '../readerModule/requests';
 import { Operation } from '../appState/operations';
 import type { RunOperation } from '../appState/operationRunner';
@@ -33,6 +33,7 @@ import {
   type MemoryMode,
   type MemoryState,
 } from './memoryState';
+import { pageNumberRange, requireInRange } from '../readerModule/settingRanges';
 
 /** What the operations need from the shell. */
 export interface MemoryShellAccess {
@@ -80,8 +81,8 @@ export function createMemoryOperations(store: MemoryStore) {
 
   const readBatch = async (wholeCard: boolean) => {
     const { setAutoMode, executeQuietly, showToast } = shell();
-    if (store.snapshot().autoMode !== 1) {
-      const result = await setAutoMode(1);
+    if (store.snapshot().autoMode !== AutoMode.off) {
+      const result = await setAutoMode(AutoMode.off);
       if (result.status !== 0) throw new Error('关闭自动读取失败，批量读取已取消');
     }
     const blocks = batchBlocks(wholeCard, get().selectedBlock);
@@ -207,7 +208,7 @@ export function createMemoryOperations(store: MemoryStore) {
     readPages() {
       const { runOperation, stopAutoBlockReading, executeQuietly, showToast } = shell();
       void runOperation(Operation.readPages, async () => {
-        const page = requireInteger(get().pageStart, 0, 255, '页号');
+        const page = requireInRange(get().pageStart, pageNumberRange, '页号');
         await stopAutoBlockReading();
         const result = await executeQuietly(readBlockRequest(page));
         const card = result.card;

@@ -6,7 +6,6 @@ import {
   applyDraft,
   batchBlocks,
   buildWriteRequest,
-  fileCardData,
   fillZero,
   initialMemoryState,
   loadImported,
@@ -129,23 +128,9 @@ describe('the read cache', () => {
   });
 
   it('block 5 of card A and then block 6 of card B leave block 6 only', () => {
-    let state = fileCardData(initialMemoryState, card({ block: 5, uidHex: 'AAAA0001' }));
-    state = fileCardData(state, card({ block: 6, uidHex: 'BBBB0002' }));
+    let state = takeLatestBlock(initialMemoryState, card({ block: 5, uidHex: 'AAAA0001', timestamp: 1 }));
+    state = takeLatestBlock(state, card({ block: 6, uidHex: 'BBBB0002', timestamp: 2 }));
     expect([...state.readCache.keys()]).toEqual([6]);
-  });
-});
-
-describe('filing card data of a command answer', () => {
-  it.each([
-    ['an Ultralight page', { cardType: 'Ultralight', block: 4 }, 'page'],
-    ['a block above 63', { block: 64 }, 'page'],
-    ['block 63 of an S50 card', { block: 63 }, 'block'],
-    ['a card number without data', { data: null, block: null }, 'none'],
-    ['data without a block', { block: null }, 'none'],
-  ] as const)('files %s as %s', (_, fields, where) => {
-    const state = fileCardData(initialMemoryState, card(fields));
-    expect(state.pageReading !== null).toBe(where === 'page');
-    expect(state.readCache.size).toBe(where === 'block' ? 1 : 0);
   });
 });
 
@@ -160,9 +145,11 @@ describe('taking the newest block', () => {
     ['a block above 63', initialMemoryState, card({ block: 70 }), 'page'],
     ['an S50 block in page mode', pages, card(), 'page'],
     ['a card already taken', seen, card(), 'none'],
-    ['a card older than the last one seen', seen, card({ timestamp: 999, uidHex: 'DDCCBBAA' }), 'none'],
+    ['block 63 of an S50 card', initialMemoryState, card({ block: 63 }), 'cache'],
+    ['a card older than the last one seen, after the clock was set back', seen, card({ timestamp: 999, uidHex: 'DDCCBBAA' }), 'cache'],
     ['a card during a batch read', batching, card({ timestamp: 5 }), 'none'],
     ['a card number without data', initialMemoryState, card({ data: null, block: null }), 'none'],
+    ['data without a block', initialMemoryState, card({ block: null }), 'none'],
     ['no card', initialMemoryState, null, 'none'],
   ])('takes %s: %s', (_, state, lastCard, where) => {
     const next = takeLatestBlock(state, lastCard);

@@ -95,30 +95,21 @@ function withPageReading(state: MemoryState, card: CardRecord & { data: number[]
 const readingOf = (card: CardRecord & { data: number[]; block: number }): BlockReading =>
   ({ block: card.block, data: card.data, uid: card.uidHex, timestamp: card.timestamp });
 
-function withBlockReading(state: MemoryState, card: CardRecord & { data: number[]; block: number }): MemoryState {
-  return { ...state, readCache: putReading(state.readCache, readingOf(card)) };
-}
-
 function carriesBlockData(card: CardRecord | null): card is CardRecord & { data: number[]; block: number } {
   return card !== null && card.data !== null && card.block !== null;
 }
 
-/** Files the block data that a command answer carries, if it carries any. */
-export function fileCardData(state: MemoryState, card: CardRecord | null): MemoryState {
-  if (!carriesBlockData(card)) return state;
-  return isPageReading(card) ? withPageReading(state, card) : withBlockReading(state, card);
-}
-
 /**
- * Takes the shell's newest block (automatic block reports included), except while a batch read
- * runs, which files its own readings. Each block is taken once: a block no newer than the last one
- * taken is not taken again.
+ * Takes the shell's newest block, from a command answer or an automatic block report, except while a
+ * batch read runs, which files its own readings. Each block is taken once: the block whose timestamp
+ * is the last one taken is not taken again; an older timestamp is a new block after the clock was set
+ * back.
  */
 export function takeLatestBlock(state: MemoryState, card: CardRecord | null): MemoryState {
-  if (state.batchProgress !== null || card === null || card.timestamp <= state.lastSeenCardTime) return state;
+  if (state.batchProgress !== null || card === null || card.timestamp === state.lastSeenCardTime) return state;
   if (!carriesBlockData(card)) return state;
   const seen = { ...state, lastSeenCardTime: card.timestamp };
-  const toPages = isUltralight(card) || state.memoryMode === 'pages' || card.block > lastBlock;
+  const toPages = isPageReading(card) || state.memoryMode === 'pages';
   return toPages ? withPageReading(seen, card) : storeReading(seen, readingOf(card));
 }
 

@@ -5,7 +5,6 @@ import { createSlice } from '../appState/slice';
 import { useLatest } from '../shared/useLatest';
 import { createMemoryOperations, type MemoryOperations, type MemoryShellAccess } from './memoryOperations';
 import {
-  fileCardData,
   initialMemoryState,
   memoryStateAfterConnect,
   takeLatestBlock,
@@ -20,8 +19,6 @@ export interface MemoryWorkingState {
   snapshot(): Snapshot;
   /** Stop request of the running batch read, read before every block. */
   batchStop: { current: boolean };
-  /** Files the block data of a command answer into the read cache or the page reading. */
-  fileCard: (card: CardRecord | null) => void;
   resetAfterConnect: () => void;
 }
 
@@ -51,7 +48,6 @@ export function useMemoryStore(snapshot: Snapshot, latestBlock: CardRecord | nul
     if (!snapshot.connection.connected) batchStop.current = true;
   }, [snapshot]);
 
-  const fileCard = useCallback((card: CardRecord | null) => update((current) => fileCardData(current, card)), [update]);
   const resetAfterConnect = useCallback(() => update(memoryStateAfterConnect), [update]);
 
   return useMemo(() => ({
@@ -60,9 +56,8 @@ export function useMemoryStore(snapshot: Snapshot, latestBlock: CardRecord | nul
     update,
     snapshot: readSnapshot,
     batchStop,
-    fileCard,
     resetAfterConnect,
-  }), [state, get, update, readSnapshot, fileCard, resetAfterConnect]);
+  }), [state, get, update, readSnapshot, resetAfterConnect]);
 }
 
 export interface MemoryWorkspace extends MemoryOperations {

@@ -1,21 +1,21 @@
 /** What the product page may send: the voice module's encodings and the rules that enable its save buttons. */
 import type { DeviceConfiguration } from '../bridge/records';
 import { isVoiceEncoding } from '../readerModule/voice';
-import { isIntegerIn } from '../shared/integers';
+import { blockNumberRange, dutyRange, isInRange, rampTimeRange, startupDelayRange } from '../readerModule/settingRanges';
 
 /** The encodings that the voice settings offer: all of the voice module's. */
 export { voiceEncodings } from '../readerModule/voice';
 
 export function voiceSettingsValid(block: number, encoding: number): boolean {
-  return isIntegerIn(block, 0, 255) && isVoiceEncoding(encoding);
+  return isInRange(block, blockNumberRange) && isVoiceEncoding(encoding);
 }
 
 export function timingValid(rampMs: number, delayMs: number): boolean {
-  return isIntegerIn(rampMs, 200, 10000) && isIntegerIn(delayMs, 200, 5000);
+  return isInRange(rampMs, rampTimeRange) && isInRange(delayMs, startupDelayRange);
 }
 
 export function dutyValid(percent: number): boolean {
-  return isIntegerIn(percent, 0, 100);
+  return isInRange(percent, dutyRange);
 }
 
 export function directionAvailable(configuration: DeviceConfiguration): boolean {

@@ -1,10 +1,11 @@
 import type { Snapshot } from '../bridge/records';
+import { ProductMode } from './modes';
 
 export type ProductFace = 'quillmot' | 'tidewhelk';
 
 /** The product a stored product mode names: 1 is the voice product. */
 export function productOfMode(productMode: number | null | undefined): ProductFace {
-  return productMode === 1 ? 'tidewhelk' : 'quillmot';
+  return productMode === ProductMode.tidewhelk ? 'tidewhelk' : 'quillmot';
 }
 
 /** The face the window shows: the connected module's product, the first product while disconnected. */

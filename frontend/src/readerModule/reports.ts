@@ -3,11 +3,11 @@ import type { LogEntry } from '../bridge/records';
 import { answerCode, Command } from './commands';
 import logTexts from '../../../constants/log_texts.json';
 
-/** A card number reported in automatic mode 0 is logged with this message. */
+/** The message with which the page's simulator logs every report, of a card number or of a block. */
 export const cardReportMessage = '自动上报';
 
-/** A block reported in automatic mode 2 is logged with this prefix (the native log's, from constants/) and the block. */
-const blockReportPrefix = logTexts.reportPrefix;
+/** The prefix with which the native core logs every report, before the answer's own message (from constants/). */
+const nativeReportPrefix = logTexts.reportPrefix;
 
 const reportCodes: ReadonlySet<number> = new Set([answerCode(Command.readCardId), answerCode(Command.readBlock)]);
 
@@ -18,6 +18,6 @@ export function isAutomaticReport(entry: LogEntry): boolean {
     entry.level === 'success' &&
     entry.command !== null &&
     reportCodes.has(entry.command) &&
-    (entry.message === cardReportMessage || entry.message.startsWith(blockReportPrefix))
+    (entry.message === cardReportMessage || entry.message.startsWith(nativeReportPrefix))
   );
 }

@@ -4,6 +4,8 @@ import { confirmationSuffix } from './confirmation';
 import { littleEndian } from './byteOrder';
 import { Command } from './commands';
 import { isSectorTrailer } from './cardLayout';
+import { AutoMode } from './modes';
+import { addressRange, blockNumberRange, gainLevelRange, isRepeatDelay, requireInRange, repeatDelayRange } from './settingRanges';
 import { voiceMode } from './voice';
 import { parseHexBytes } from '../shared/hex';
 import { requireInteger } from '../shared/integers';
@@ -22,9 +24,9 @@ export function autoModeRequest(
   snapshotBlock: number | null,
 ): CommandRequest {
   const fallback = defaultAutoBlock(configuration, snapshotBlock);
-  requireInteger(mode, 0, 2, '模式');
-  const target = mode === 2 ? (block ?? fallback) : fallback;
-  requireInteger(target, 0, 255, '块号');
+  requireInteger(mode, AutoMode.cardNumber, AutoMode.block, '模式');
+  const target = mode === AutoMode.block ? (block ?? fallback) : fallback;
+  requireInRange(target, blockNumberRange, '块号');
   return automaticModeRequest(mode, target, configuration?.autoInitialValue ?? defaultInitialValue);
 }
 
@@ -64,7 +66,7 @@ export function loadKeysRequest(keyA: readonly number[], keyB: readonly number[]
 }
 
 export function addressRequest(address: number): CommandRequest {
-  return { command: Command.setAddress, parameters: [requireInteger(address, 0, 255, '地址'), ...confirmationSuffix.setAddress] };
+  return { command: Command.setAddress, parameters: [requireInRange(address, addressRange, '地址'), ...confirmationSuffix.setAddress] };
 }
 
 export function readSettingsRequest(): CommandRequest {
@@ -85,12 +87,12 @@ export function motorDirectionRequest(direction: number): CommandRequest {
 }
 
 export function gainRequest(level: number): CommandRequest {
-  return { command: Command.setAntennaGain, parameters: [requireInteger(level, 0, 7, '增益档位')] };
+  return { command: Command.setAntennaGain, parameters: [requireInRange(level, gainLevelRange, '增益档位')] };
 }
 
 export function resetTimeRequest(milliseconds: number): CommandRequest {
-  requireInteger(milliseconds, 0, 3000, '防重读时长');
-  if (milliseconds > 0 && milliseconds < 100) throw new Error('防重读时长必须为 0 或 100–3000 ms');
+  requireInRange(milliseconds, repeatDelayRange, '防重读时长');
+  if (!isRepeatDelay(milliseconds)) throw new Error('防重读时长必须为 0 或 100–3000 ms');
   return { command: Command.setRepeatDelay, parameters: littleEndian(milliseconds, 2) };
 }
 

@@ -3,6 +3,7 @@
 import { readFileSync } from 'node:fs';
 import { describe, expect, it } from 'vitest';
 import type { LogEntry } from '../bridge/records';
+import type { DeviceCommand } from '../bridge/shellInterface';
 import { BrowserSimulator } from '../simulator/browserSimulator';
 import { Command, commandName, parameterCounts } from './commands';
 import { confirmationSuffix } from './confirmation';
@@ -46,14 +47,15 @@ describe('the in-page simulator', () => {
 
   it('answers every device command of the file', async () => {
     for (const command of Object.keys(nativeCommands.device)) {
-      expect(await outcome(new BrowserSimulator().call(command, { request: { command: 0x31, parameters: [] } })), command)
+      expect(await outcome(new BrowserSimulator().call(command as DeviceCommand, { request: { command: 0x31, parameters: [] } })), command)
         .not.toBe(unknown);
     }
   });
 
+  // The compiler keeps them out; a caller outside the types is still refused.
   it('leaves the desktop commands of the file to the desktop program', async () => {
     for (const command of Object.keys(nativeCommands.desktop)) {
-      expect(await outcome(new BrowserSimulator().call(command)), command).toBe(unknown);
+      expect(await outcome(new BrowserSimulator().call(command as DeviceCommand)), command).toBe(unknown);
     }
   });
 });

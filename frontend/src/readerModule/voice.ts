@@ -1,7 +1,9 @@
 /** The voice module: automatic mode 3 speaks the card data in one of its text encodings. */
 
-/** Automatic mode 3: the card data is spoken by the voice module. */
-export const voiceMode = 3;
+import { AutoMode } from './modes';
+
+/** The automatic mode in which the voice module speaks the card data. */
+export const voiceMode = AutoMode.voice;
 
 /** Text encodings of the voice module by byte value; 2 and values above 5 are not offered. */
 export const voiceEncodings: ReadonlyArray<{ value: number; name: string }> = Object.freeze([

@@ -16,8 +16,10 @@ import { useConnectionSlice } from '../connection/useConnection';
 import { useSettingDraftsSlice, type SettingDraftsView } from '../settingDrafts/useSettingDrafts';
 import { Operation, type BusyLabel } from '../appState/operations';
 import { useDeviceView, useShellActions, type DeviceView, type ShellActions } from '../appState/shellSlices';
-import { autoModeDetails, autoModeTag, notSynced, resetText, savedValues } from './savedConfiguration';
-import { autoModeNames, otherModeText } from '../readerModule/moduleSettings';
+import { autoModeDetails, autoModeTag, notSynced, savedValues } from './savedConfiguration';
+import { autoModeNames, otherModeText, repeatDelayText } from '../readerModule/moduleSettings';
+import { AutoMode } from '../readerModule/modes';
+import { addressRange, blockNumberRange, fieldLimits, isRepeatDelay, repeatDelayRange, requireInRange } from '../readerModule/settingRanges';
 
 interface PanelProps {
   device: DeviceView;
@@ -71,7 +73,7 @@ function CommunicationPanel({ device, actions, settings, busy, connected }: Pane
   const { t } = useLanguage();
   const { addressDraft } = settings.drafts;
   const changeAddress = () => {
-    if (!passes(actions, () => requireInteger(addressDraft, 0, 255, '地址'))) return;
+    if (!passes(actions, () => requireInRange(addressDraft, addressRange, '地址'))) return;
     actions.askConfirmation({
       title: '修改模块地址',
       description: '响应成功后，本机将使用新地址发送命令。',
@@ -99,7 +101,7 @@ function CommunicationPanel({ device, actions, settings, busy, connected }: Pane
       </dl>
       <SettingRow title="模块地址" description={t('地址范围 0–255，默认地址为 0。')}>
         <Field label="新地址">
-          <NumberField min={0} max={255} value={addressDraft} disabled={busy}
+          <NumberField {...fieldLimits(addressRange)} value={addressDraft} disabled={busy}
             onChange={(address) => settings.updateDrafts({ addressDraft: address })} />
         </Field>
         <Button disabled={!connected || busy} busy={isRunning(device.busyLabel, Operation.setAddress)} onClick={changeAddress}>
@@ -118,8 +120,8 @@ function AutomaticPanel({ device, actions, settings, busy, connected }: PanelPro
   const updateDrafts = settings.updateDrafts;
   const applyMode = () => {
     const valid = passes(actions, () => {
-      requireInteger(modeDraft, 0, 2, '模式');
-      if (modeDraft === 2) requireInteger(blockDraft, 0, 255, '块号');
+      requireInteger(modeDraft, AutoMode.cardNumber, AutoMode.block, '模式');
+      if (modeDraft === AutoMode.block) requireInRange(blockDraft, blockNumberRange, '块号');
     });
     if (!valid) return;
     actions.askConfirmation({
@@ -145,7 +147,7 @@ function AutomaticPanel({ device, actions, settings, busy, connected }: PanelPro
           </select>
         </Field>
         <Field label="目标块 / 页">
-          <NumberField min={0} max={255} value={blockDraft} disabled={modeDraft !== 2 || busy}
+          <NumberField {...fieldLimits(blockNumberRange)} value={blockDraft} disabled={modeDraft !== AutoMode.block || busy}
             aria-label={t('自动读取块号')} onChange={(block) => updateDrafts({ blockDraft: block })} />
         </Field>
         <Field label="保留字段">
@@ -164,7 +166,7 @@ function RadioPanel({ device, settings, busy, connected }: PanelProps) {
   const { t } = useLanguage();
   const configuration = device.snapshot.configuration;
   const { resetDraft, gainDraft } = settings.drafts;
-  const savedReset = configuration ? t(resetText(configuration.resetMs)) : t(notSynced);
+  const savedReset = configuration ? t(repeatDelayText(configuration.resetMs)) : t(notSynced);
   const savedGain = configuration
     ? `${t('档位')} ${configuration.antennaGain} · ${gainDecibels[configuration.antennaGain]} dB`
     : t(notSynced);
@@ -172,8 +174,8 @@ function RadioPanel({ device, settings, busy, connected }: PanelProps) {
     <Section title="射频与防重读" icon={<RadioTower size={18} aria-hidden="true" />} className="tool-panel radio-panel">
       <SettingRow title="防重读 RESET 时长" description={`${t('已保存：')}${savedReset}`}>
         <Field label="时长（ms，0 或 100–3000）">
-          <NumberField min={0} max={3000} value={resetDraft} disabled={busy} aria-label={t('防重读时长')}
-            validate={(value) => value === 0 || value >= 100} errorText="防重读时长必须为 0 或 100–3000 ms"
+          <NumberField {...fieldLimits(repeatDelayRange)} value={resetDraft} disabled={busy} aria-label={t('防重读时长')}
+            validate={isRepeatDelay} errorText="防重读时长必须为 0 或 100–3000 ms"
             onChange={(milliseconds) => settings.updateDrafts({ resetDraft: milliseconds })} />
         </Field>
         <Button disabled={!connected || busy} busy={isRunning(device.busyLabel, Operation.setResetTime)} onClick={settings.applyResetTime}>

@@ -2,18 +2,15 @@
 import type { DeviceConfiguration } from '../bridge/records';
 import { toHex } from '../shared/hex';
 import type { ProductFace } from '../readerModule/productFace';
-import { autoModeNames, gainDecibels, otherModeText } from '../readerModule/moduleSettings';
+import { autoModeNames, gainDecibels, otherModeText, repeatDelayText } from '../readerModule/moduleSettings';
+import { AutoMode, ProductMode } from '../readerModule/modes';
 
 export const notSynced = '未同步';
 
-const productModeNames = new Map([
-  [0, '翎鹬'],
-  [1, '墨角蝉'],
+const productModeNames = new Map<number, string>([
+  [ProductMode.quillmot, '翎鹬'],
+  [ProductMode.tidewhelk, '墨角蝉'],
 ]);
-
-export function resetText(resetMs: number): string {
-  return resetMs === 0 ? '无限期' : `${resetMs} ms`;
-}
 
 /** The saved values of the communication panel, each "未同步" without a configuration. */
 export function savedValues(configuration: DeviceConfiguration | null): Array<{ label: string; value: string }> {
@@ -26,7 +23,7 @@ export function savedValues(configuration: DeviceConfiguration | null): Array<{ 
       value: value((stored) =>
         stored.productMode === null ? '旧固件未提供' : (productModeNames.get(stored.productMode) ?? String(stored.productMode))),
     },
-    { label: '防重读', value: value((stored) => resetText(stored.resetMs)) },
+    { label: '防重读', value: value((stored) => repeatDelayText(stored.resetMs)) },
     { label: '天线增益', value: value((stored) => `${gainDecibels[stored.antennaGain]} dB`) },
   ];
 }
@@ -39,5 +36,5 @@ export function autoModeTag(autoMode: number | null, face: ProductFace): string 
 
 export function autoModeDetails(mode: number, block: number): string {
   const name = autoModeNames[mode] ?? '';
-  return mode === 2 ? `${name} · 块 / 页 ${block}` : name;
+  return mode === AutoMode.block ? `${name} · 块 / 页 ${block}` : name;
 }

@@ -14,7 +14,7 @@ export interface KeyInputs {
 export const initialKeyInputs: Readonly<KeyInputs> = Object.freeze({ keyA: '', keyB: '', sameKeyB: true, visible: false });
 
 /** Both texts emptied and the keys masked again; the "same" switch stays as it was. */
-export function clearedKeyInputs(inputs: KeyInputs): KeyInputs {
+function clearedKeyInputs(inputs: KeyInputs): KeyInputs {
   return { ...inputs, keyA: '', keyB: '', visible: false };
 }
 

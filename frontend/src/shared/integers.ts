@@ -10,3 +10,8 @@ export function requireInteger(value: number, minimum: number, maximum: number, 
   }
   return value;
 }
+
+/** Whether the value is one byte: an integer from 0 to 255. */
+export function isByte(value: unknown): value is number {
+  return isIntegerIn(value, 0, 0xff);
+}

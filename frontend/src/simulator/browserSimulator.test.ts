@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { CommandResult, ConnectionInfo, FramePreview, Snapshot } from '../bridge/records';
+import type { DeviceCommand } from '../bridge/shellInterface';
 import { confirmationSuffix } from '../readerModule/confirmation';
 import { BrowserSimulator } from './browserSimulator';
 import { buildFrame } from './frame';
@@ -101,8 +102,9 @@ describe('connecting', () => {
 
   it('answers the port list, the log-export commands and unknown names like the browser has no core', async () => {
     await expect(simulator.call('list_ports')).resolves.toEqual([]);
+    // Names outside the device commands, as a caller from outside the types may send them.
     for (const name of ['save_log_export', 'log_export_directory', 'Get_snapshot']) {
-      await expect(simulator.call(name)).rejects.toThrow(new Error('未知操作'));
+      await expect(simulator.call(name as DeviceCommand)).rejects.toThrow(new Error('未知操作'));
     }
     await expect(simulator.call('set_simulation_card', { present: true })).rejects.toThrow(new Error('此操作需要连接模拟设备'));
     await expect(simulator.call('simulate_next_card')).rejects.toThrow(new Error('此操作需要连接模拟设备'));

@@ -1,33 +1,23 @@
 import type {
-  CardRecord,
   CommandRequest,
   CommandResult,
   Config,
   ConnectionInfo,
-  DeviceConfiguration,
   LogDirection,
   LogLevel,
   Snapshot,
 } from '../bridge/records';
+import type { DeviceCommand } from '../bridge/shellInterface';
 import { answerCode, Command, commandName } from '../readerModule/commands';
 import { emptySnapshot } from '../bridge/emptySnapshot';
-import { blockSize, carriesSecrets, isSectorTrailer, lastBlock } from '../readerModule/cardLayout';
+import { carriesSecrets, isSectorTrailer, lastBlock } from '../readerModule/cardLayout';
 import { cardReportMessage } from '../readerModule/reports';
-import { voiceMode } from '../readerModule/voice';
+import { isProductMode, ProductMode } from '../readerModule/modes';
+import { addressRange, isInRange } from '../readerModule/settingRanges';
 import { isIntegerIn } from '../shared/integers';
-import { readU16 } from '../readerModule/byteOrder';
 import { buildFrame } from './frame';
-import {
-  firstSimulatedUid,
-  readBlockData,
-  secondSimulatedUid,
-  simCardMemory,
-  simCardRecord,
-  simConfigurationPayload,
-  simDefaultConfiguration,
-  simulatedPort,
-  uidBytes,
-} from './simulatedModule';
+import { firstSimulatedUid, secondSimulatedUid, simulatedPort, uidBytes } from './simulatedModule';
+import { SimulatedReader } from './simulatedReader';
 import { validateRequest } from './validateRequest';
 
 const logLimit = 1000;
@@ -42,6 +32,12 @@ function fail(message: string): never {
   throw new Error(message);
 }
 
+/** A name outside the commands: the compiler sees none, a caller from outside the types may send one. */
+function unknownCommand(command: never): never {
+  void command;
+  return fail('未知操作');
+}
+
 function sleep(milliseconds: number): Promise<void> {
   return new Promise((resolve) => setTimeout(resolve, milliseconds));
 }
@@ -50,33 +46,19 @@ function freshSnapshot(): Snapshot {
   return structuredClone(emptySnapshot) as Snapshot;
 }
 
-interface Answer {
-  payload: number[];
-  card: CardRecord | null;
-  /** The address the answer comes from (the new one after a set-address command). */
-  address: number;
-}
-
-/** An in-page stand-in for the device service, its worker and the simulated module. */
+/** An in-page stand-in for the native command layer: the device service, its worker and its log, over the simulated module. */
 export class BrowserSimulator {
   private snapshot: Snapshot = freshSnapshot();
   private logIdCounter = 0;
   private generation = 0;
-  private lastReportedUid: string | null = null;
-  private lastReportTime = 0;
   private busy = false;
   private chain: Promise<void> = Promise.resolve();
   private pending = 0;
   private cardWaitMs = defaultCardWaitMs;
-  private module: DeviceConfiguration = simDefaultConfiguration(0);
-  private memories = new Map<string, number[][]>();
-
-  constructor() {
-    this.resetMemories();
-  }
+  private reader = new SimulatedReader();
 
   /** Answers a native command by name, like the desktop shell's command bridge. */
-  async call(command: string, args: Record<string, unknown> = {}): Promise<unknown> {
+  async call(command: DeviceCommand, args: Record<string, unknown> = {}): Promise<unknown> {
     switch (command) {
       case 'list_ports':
         return [];
@@ -102,25 +84,8 @@ export class BrowserSimulator {
       case 'preview_command':
         return this.preview(args.request as CommandRequest);
       default:
-        return fail('未知操作');
+        return unknownCommand(command);
     }
-  }
-
-  private resetMemories(): void {
-    this.memories = new Map([
-      [firstSimulatedUid, simCardMemory()],
-      [secondSimulatedUid, simCardMemory()],
-    ]);
-  }
-
-  private memoryOf(uid: string): number[][] {
-    const key = uid === firstSimulatedUid ? firstSimulatedUid : secondSimulatedUid;
-    let memory = this.memories.get(key);
-    if (!memory) {
-      memory = simCardMemory();
-      this.memories.set(key, memory);
-    }
-    return memory;
   }
 
   private pushLog(direction: LogDirection, command: number | null, hex: string, message: string, level: LogLevel): void {
@@ -161,12 +126,11 @@ export class BrowserSimulator {
   }
 
   private static checkConnect(config: Partial<Config>): void {
-    const productMode = config.simulationProductMode ?? 0;
-    if (productMode !== 0 && productMode !== 1) fail('模拟产品必须为翎鹬或墨角蝉');
+    if (!isProductMode(config.simulationProductMode ?? ProductMode.quillmot)) fail('模拟产品必须为翎鹬或墨角蝉');
     if (config.simulation !== true) fail('浏览器仅支持模拟设备。请使用桌面应用连接真实串口。');
     const profile = config.profile ?? 'current';
     if (profile !== 'current' && profile !== 'full') fail('固件配置必须为 current 或 full');
-    if (!isIntegerIn(config.address, 0, 255)) fail('地址必须为 0–255 的整数');
+    if (!isInRange(config.address, addressRange)) fail('地址必须为 0–255 的整数');
     if (config.baudRate !== 115200) fail('上位机固定使用 115200 bit/s');
     if (!isIntegerIn(config.timeoutMs, 100, 15000)) fail('应答超时必须在 100 至 15000 ms 之间');
   }
@@ -174,7 +138,7 @@ export class BrowserSimulator {
   private async connect(config: Partial<Config>): Promise<ConnectionInfo> {
     BrowserSimulator.checkConnect(config);
     const address = config.address as number;
-    const productMode = config.simulationProductMode ?? 0;
+    const productMode = config.simulationProductMode ?? ProductMode.quillmot;
     this.cardWaitMs = config.timeoutMs as number;
     this.generation += 1;
     const { logs, stats } = this.snapshot;
@@ -191,9 +155,7 @@ export class BrowserSimulator {
       logs,
       stats,
     };
-    this.resetMemories();
-    this.module = { ...simDefaultConfiguration(address), productMode, autoMode: productMode === 1 ? voiceMode : 0 };
-    this.lastReportedUid = null;
+    this.reader.connect(address, productMode);
     this.pushLog('system', null, '', '模拟设备已连接', 'success');
     await this.enqueue({ command: Command.readSettings, parameters: [] });
     return { ...this.connection };
@@ -235,27 +197,6 @@ export class BrowserSimulator {
     return generation === this.generation && this.connection.connected;
   }
 
-  private checkFeatures(command: number, parameters: readonly number[]): void {
-    const configuration = this.snapshot.configuration;
-    if (command === Command.setMotorDirection && (configuration?.motorDirection ?? null) === null) {
-      fail('当前固件未提供电机上电方向，请先读取新版设备配置');
-    }
-    if (command === Command.setInitialDuty && (configuration?.initialDutyPercent ?? null) === null) {
-      fail('当前固件未提供初始占空比，请先读取新版设备配置');
-    }
-    const needsProduct =
-      command === Command.setStartupTiming || (command === Command.setAutoMode && parameters[0] === voiceMode);
-    const productMode = configuration?.productMode;
-    if (needsProduct && productMode !== 0 && productMode !== 1) fail('请先读取支持语音与时序的设备配置');
-    if (
-      command === Command.readBlock &&
-      this.snapshot.autoMode === 2 &&
-      this.snapshot.autoBlock !== parameters[0]
-    ) {
-      fail('自动读块与本次目标不同，请先关闭自动读取再读取此块；命令未发送');
-    }
-  }
-
   private async waitForCard(request: CommandRequest, generation: number): Promise<void> {
     const needsBlock = request.command === Command.readBlock;
     const started = Date.now();
@@ -272,9 +213,9 @@ export class BrowserSimulator {
   private async runCommand(request: CommandRequest, generation: number): Promise<CommandResult> {
     const { command, parameters } = request;
     if (!this.stillConnected(generation)) fail('设备未连接或连接已变更，待处理命令已取消');
-    this.checkFeatures(command, parameters);
+    this.reader.checkFeatures(command, parameters, this.snapshot);
     const isCardRead = command === Command.readCardId || command === Command.readBlock;
-    if (isCardRead) this.lastReportedUid = null;
+    if (isCardRead) this.reader.forgetReportedCard();
 
     this.snapshot.stats.tx += 1;
     const requestHex = carriesSecrets(command, parameters)
@@ -294,7 +235,7 @@ export class BrowserSimulator {
       return { command, status: 0xff, data: payload, message: noCardMessage, card: null };
     }
 
-    const answer = this.apply(command, parameters);
+    const answer = this.reader.apply(command, parameters, this.snapshot.simulationUid);
     if (answer.card) this.snapshot.lastCard = structuredClone(answer.card);
     this.snapshot.stats.rx += 1;
     const hidden =
@@ -309,87 +250,21 @@ export class BrowserSimulator {
   }
 
   private serveModuleSettings(): void {
-    this.snapshot.configuration = structuredClone(this.module);
-    this.snapshot.autoMode = this.module.autoMode;
-    this.snapshot.autoBlock = this.module.autoBlock;
-    this.connection.address = this.module.moduleId;
-  }
-
-  /** Carries a validated command out on the simulated module and card; returns its answer. */
-  private apply(command: number, parameters: readonly number[]): Answer {
-    const uid = this.snapshot.simulationUid;
-    const cardHeader = [0, 0x04, 0x00, ...uidBytes(uid)];
-    const module = this.module;
-    const now = Date.now();
-    const answer = (payload: number[], card: CardRecord | null = null): Answer => ({
-      payload,
-      card,
-      address: module.moduleId,
-    });
-    const [first = 0] = parameters;
-    switch (command) {
-      case Command.readCardId:
-        return answer(cardHeader, simCardRecord(uid, now));
-      case Command.readBlock: {
-        const data = readBlockData(this.memoryOf(uid), first, uid);
-        return answer([...cardHeader, ...data], simCardRecord(uid, now, first, [...data]));
-      }
-      case Command.writeBlock:
-        this.memoryOf(uid)[first] = parameters.slice(1, 1 + blockSize);
-        return answer(cardHeader, simCardRecord(uid, now, first));
-      case Command.loadKeys:
-        module.keyA = parameters.slice(0, 6);
-        module.keyB = parameters.slice(6, 12);
-        return answer([0]);
-      case Command.setAddress:
-        module.moduleId = first;
-        return answer([0]);
-      case Command.setAutoMode:
-        module.autoMode = first;
-        module.autoBlock = parameters[2] ?? 0;
-        module.autoInitialValue = parameters.slice(3, 7);
-        this.lastReportedUid = null;
-        return answer([0]);
-      case Command.setRepeatDelay:
-        module.resetMs = readU16(parameters, 0);
-        this.lastReportedUid = null;
-        return answer([0]);
-      case Command.setAntennaGain:
-        module.antennaGain = first;
-        return answer([0, first]);
-      case Command.readSettings:
-        return answer(simConfigurationPayload(module));
-      case Command.setStartupTiming:
-        module.rampMs = readU16(parameters, 0);
-        module.startupDelayMs = readU16(parameters, 2);
-        return answer([0, ...parameters.slice(0, 4)]);
-      case Command.setInitialDuty:
-        module.initialDutyPercent = first;
-        return answer([0, first]);
-      case Command.setMotorDirection:
-        module.motorDirection = first;
-        return answer([0, first]);
-      default:
-        return fail('该命令不在支持范围内');
-    }
+    const settings = this.reader.settings;
+    this.snapshot.configuration = structuredClone(settings);
+    this.snapshot.autoMode = settings.autoMode;
+    this.snapshot.autoBlock = settings.autoBlock;
+    this.connection.address = settings.moduleId;
   }
 
   /** Announces a newly presented card as the module's automatic mode would. */
   private autoReport(): void {
-    const now = Date.now();
-    if (this.module.resetMs > 0 && now - this.lastReportTime >= this.module.resetMs) this.lastReportedUid = null;
     const { autoMode, autoBlock, simulationUid: uid } = this.snapshot;
-    if (this.busy || !this.connection.connected || !this.snapshot.simulationCardPresent) return;
-    if (autoMode !== 0 && autoMode !== 2) return;
-    if (uid === this.lastReportedUid) return;
-    if (autoMode === 2 && (autoBlock === null || autoBlock > lastBlock)) return;
-
-    const block = autoMode === 2 ? (autoBlock as number) : null;
-    const data = block === null ? null : readBlockData(this.memoryOf(uid), block, uid);
-    const record = simCardRecord(uid, now, block, data);
+    const fieldReady = !this.busy && this.connection.connected && this.snapshot.simulationCardPresent;
+    const record = this.reader.report(uid, autoMode, autoBlock, fieldReady);
+    if (record === null) return;
+    const { block, data } = record;
     this.snapshot.lastCard = record;
-    this.lastReportedUid = uid;
-    this.lastReportTime = now;
     this.snapshot.stats.rx += 1;
     const reportCode = answerCode(block === null ? Command.readCardId : Command.readBlock);
     const hex =
@@ -403,6 +278,6 @@ export class BrowserSimulator {
 const pageSimulator = new BrowserSimulator();
 
 /** The simulator's call entry, used by `deviceApi` outside the desktop shell. */
-export function simCall(command: string, args: Record<string, unknown> = {}): Promise<unknown> {
+export function simCall(command: DeviceCommand, args: Record<string, unknown> = {}): Promise<unknown> {
   return pageSimulator.call(command, args);
 }

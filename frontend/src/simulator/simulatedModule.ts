@@ -1,6 +1,7 @@
 import type { CardRecord, DeviceConfiguration } from '../bridge/records';
 import { toHex } from '../shared/hex';
 import { littleEndian } from '../readerModule/byteOrder';
+import { AutoMode, ProductMode } from '../readerModule/modes';
 import { blockCount, blockSize, isSectorTrailer } from '../readerModule/cardLayout';
 
 export const firstSimulatedUid = 'E045AFAB';
@@ -15,14 +16,14 @@ export function simDefaultConfiguration(address: number): DeviceConfiguration {
   return {
     moduleId: address,
     baudRate: 115200,
-    autoMode: 0,
+    autoMode: AutoMode.cardNumber,
     autoBlock: 4,
     autoInitialValue: [1, 0, 0, 0],
     keyA: [...defaultKey],
     keyB: [...defaultKey],
     resetMs: 0,
     antennaGain: 7,
-    productMode: 0,
+    productMode: ProductMode.quillmot,
     rampMs: 2500,
     startupDelayMs: 1000,
     initialDutyPercent: 60,

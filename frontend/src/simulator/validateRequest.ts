@@ -5,9 +5,11 @@ import { readU16 } from '../readerModule/byteOrder';
 import { isSectorTrailer, lastBlock } from '../readerModule/cardLayout';
 import { parameterCounts } from '../readerModule/commands';
 import { modeCheckByte } from '../readerModule/requests';
-import { isVoiceEncoding, voiceMode } from '../readerModule/voice';
+import { AutoMode } from '../readerModule/modes';
+import { directionRange, dutyRange, gainLevelRange, isInRange, isRepeatDelay, rampTimeRange, startupDelayRange } from '../readerModule/settingRanges';
+import { isVoiceEncoding } from '../readerModule/voice';
 import { toHex } from '../shared/hex';
-import { isIntegerIn } from '../shared/integers';
+import { isByte } from '../shared/integers';
 
 const suffixes: ReadonlyMap<number, readonly number[]> = new Map([
   [Command.loadKeys, confirmationSuffix.loadKeys],
@@ -17,10 +19,6 @@ const suffixes: ReadonlyMap<number, readonly number[]> = new Map([
 
 function fail(message: string): never {
   throw new Error(message);
-}
-
-function isByte(value: unknown): value is number {
-  return isIntegerIn(value, 0, 0xff);
 }
 
 function checkBlockWrite(parameters: readonly number[], confirmedWrite: boolean): void {
@@ -39,8 +37,8 @@ function checkSuffix(command: number, parameters: readonly number[]): void {
 
 function checkAutoMode(parameters: readonly number[]): void {
   const [mode = 0, check, , encoding = 0, wait = 0] = parameters;
-  if (mode > voiceMode || check !== modeCheckByte(mode)) fail('自动方式仅支持 0、1、2、3，模式校验字节必须为模式 + 0A');
-  if (mode === voiceMode && (!isVoiceEncoding(encoding) || wait > 1)) fail('语音编码或等待参数无效');
+  if (mode > AutoMode.voice || check !== modeCheckByte(mode)) fail('自动方式仅支持 0、1、2、3，模式校验字节必须为模式 + 0A');
+  if (mode === AutoMode.voice && (!isVoiceEncoding(encoding) || wait > 1)) fail('语音编码或等待参数无效');
 }
 
 function checkValues(command: number, parameters: readonly number[]): void {
@@ -49,24 +47,22 @@ function checkValues(command: number, parameters: readonly number[]): void {
     case Command.setStartupTiming: {
       const ramp = readU16(parameters, 0);
       const delay = readU16(parameters, 2);
-      if (ramp < 200 || ramp > 10000 || delay < 200 || delay > 5000) {
+      if (!isInRange(ramp, rampTimeRange) || !isInRange(delay, startupDelayRange)) {
         fail('缓升时间须为 200–10000 ms，启动延时须为 200–5000 ms');
       }
       break;
     }
     case Command.setInitialDuty:
-      if (first > 100) fail('初始占空比须为 0–100% 的整数');
+      if (!isInRange(first, dutyRange)) fail('初始占空比须为 0–100% 的整数');
       break;
     case Command.setMotorDirection:
-      if (first > 1) fail('电机上电方向必须为 00 或 01');
+      if (!isInRange(first, directionRange)) fail('电机上电方向必须为 00 或 01');
       break;
-    case Command.setRepeatDelay: {
-      const delay = readU16(parameters, 0);
-      if (delay !== 0 && (delay < 100 || delay > 3000)) fail('防重读时长必须为 0 或 100 至 3000 ms');
+    case Command.setRepeatDelay:
+      if (!isRepeatDelay(readU16(parameters, 0))) fail('防重读时长必须为 0 或 100 至 3000 ms');
       break;
-    }
     case Command.setAntennaGain:
-      if (first > 7) fail('天线增益档位必须为 0 至 7');
+      if (!isInRange(first, gainLevelRange)) fail('天线增益档位必须为 0 至 7');
       break;
   }
 }

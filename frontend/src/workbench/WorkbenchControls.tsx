@@ -5,11 +5,13 @@ import { Button } from '../components/Button';
 import { GainSlider } from '../settingDrafts/GainSlider';
 import { NumberField } from '../components/NumberField';
 import { useLanguage } from '../i18n/language';
-import { autoModeNames, gainDecibels } from '../readerModule/moduleSettings';
+import { autoModeNames, gainDecibels, repeatDelayText } from '../readerModule/moduleSettings';
 import type { SettingDrafts } from '../settingDrafts/settingDrafts';
 import type { SettingDraftsView } from '../settingDrafts/useSettingDrafts';
 import { Operation, type BusyLabel } from '../appState/operations';
 import { savedModeName, unlistedModeName } from './modeNames';
+import { AutoMode } from '../readerModule/modes';
+import { blockNumberRange, fieldLimits, repeatDelayRange } from '../readerModule/settingRanges';
 
 export interface WorkbenchControlsProps {
   configuration: DeviceConfiguration | null;
@@ -37,7 +39,7 @@ export const WorkbenchControls = memo(function WorkbenchControls({
   const savedGain = configuration ? t(`已保存 ${decibels(configuration.antennaGain)} dB`) : t('未同步');
   const savedReset = configuration === null
     ? t('未同步')
-    : configuration.resetMs === 0 ? t('已保存 无限期') : t(`已保存 ${configuration.resetMs} ms`);
+    : t(`已保存 ${repeatDelayText(configuration.resetMs)}`);
 
   const savedMode = t(savedModeName(configuration));
   // The chosen mode's text, shown whole as the tooltip where the select cuts it.
@@ -61,8 +63,8 @@ export const WorkbenchControls = memo(function WorkbenchControls({
         </select>
         <div className="control-bottom mode-target">
           <span>{t('块 / 页')}</span>
-          <NumberField aria-label={t('工作台目标块')} min={0} max={255} value={drafts.blockDraft}
-            onChange={setDraft('blockDraft')} disabled={drafts.modeDraft !== 2 || busy} />
+          <NumberField aria-label={t('工作台目标块')} {...fieldLimits(blockNumberRange)} value={drafts.blockDraft}
+            onChange={setDraft('blockDraft')} disabled={drafts.modeDraft !== AutoMode.block || busy} />
           <Button disabled={!connected || busy} busy={busyLabel === Operation.setAutoMode} onClick={onApplyMode}>
             {t('应用模式')}
           </Button>
@@ -94,14 +96,14 @@ export const WorkbenchControls = memo(function WorkbenchControls({
           {resetPresets.map((value) => (
             <button key={value} type="button" className="btn btn-outline btn-sm" aria-pressed={drafts.resetDraft === value}
               disabled={busy} onClick={() => setDraft('resetDraft')(value)}>
-              {value === 0 ? t('无限期') : `${value} ms`}
+              {t(repeatDelayText(value))}
             </button>
           ))}
         </div>
         <div className="control-bottom reset-value">
           <label className="field">
             <span>{t('时长 ms')}</span>
-            <NumberField aria-label={t('工作台防重读时长')} min={0} max={3000} value={drafts.resetDraft}
+            <NumberField aria-label={t('工作台防重读时长')} {...fieldLimits(repeatDelayRange)} value={drafts.resetDraft}
               onChange={setDraft('resetDraft')} disabled={busy} />
           </label>
           <Button disabled={!connected || busy} busy={busyLabel === Operation.setResetTime} onClick={applyResetTime}>

@@ -39,6 +39,17 @@ async function siteAddress(site) {
  * folder, which playwright-core creates per launch) and, when needed, one server.
  * Returns an object whose `openPage` gives a page in a fresh context (empty storage).
  */
+/** The scripts of the seven pages, each loaded as a script of its own. */
+export const pageScripts =
+  /\/(ProductFeaturesPage|WorkbenchPage|MemoryPage|KeysPage|DevicePage|LogsPage|AppearancePage)-[\w-]+\.js$/;
+
+/** In the page: whether every page's script has been fetched (`source` is `pageScripts`' source). */
+function pagesLoaded(source) {
+  const pattern = new RegExp(source);
+  const names = performance.getEntriesByType('resource').map((entry) => pattern.exec(entry.name)?.[1]);
+  return new Set(names.filter(Boolean)).size === 7;
+}
+
 export function useBrowser({ site = 'page' } = {}) {
   const harness = {
     url: '',
@@ -59,6 +70,8 @@ export function useBrowser({ site = 'page' } = {}) {
       });
       page.on('requestfailed', (request) => problems.push(`request failed: ${request.url()}`));
       await page.goto(new URL(path, harness.url).href);
+      // The other pages load once the first is drawn; a test switches pages after that.
+      if (site === 'page') await page.waitForFunction(pagesLoaded, pageScripts.source);
       return { page, context, problems };
     },
   };

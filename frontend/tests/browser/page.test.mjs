@@ -2,7 +2,7 @@
 // the fatal-error screen, and the calls it makes through the desktop shell's script interface.
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
-import { useBrowser } from './harness.mjs';
+import { pageScripts, useBrowser } from './harness.mjs';
 
 const harness = useBrowser();
 
@@ -29,6 +29,25 @@ describe('start-up in a plain browser', () => {
     assert.equal(await page.locator('.window-controls').count(), 0);
     assert.match(await bodyText(page), /读卡工作台/);
     assert.ok((await loadedScripts(page)).some((name) => simulatorScript.test(name)), 'the simulator is a script of its own');
+    assert.deepEqual(problems, []);
+    await context.close();
+  });
+
+  it('loads each page as a script of its own, and draws a chosen page before the next frame', async () => {
+    const { page, context, problems } = await harness.openPage();
+    await rootReady(page);
+    // The harness has waited for every page's script: the others load once the first is drawn.
+    assert.equal(new Set((await loadedScripts(page)).map((name) => pageScripts.exec(name)?.[1]).filter(Boolean)).size, 7);
+    const emptyFrames = await page.evaluate(async () => {
+      const empty = [];
+      for (const button of document.querySelectorAll('nav .nav-item')) {
+        button.click();
+        await new Promise((drawn) => requestAnimationFrame(drawn));
+        if ((document.querySelector('.page-content')?.childElementCount ?? 0) === 0) empty.push(button.textContent);
+      }
+      return empty;
+    });
+    assert.deepEqual(emptyFrames, []);
     assert.deepEqual(problems, []);
     await context.close();
   });
