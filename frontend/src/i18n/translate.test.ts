@@ -6,10 +6,10 @@ const en = (text: string) => translateText(text, 'en');
 const placeholderPattern = /\{\d\}/g;
 
 describe('the dictionary', () => {
-  it('holds 485 unique keys, 38 of them with placeholders', () => {
+  it('holds 486 unique keys, 38 of them with placeholders', () => {
     const keys = translationEntries.map(([key]) => key);
-    expect(keys).toHaveLength(485);
-    expect(new Set(keys).size).toBe(485);
+    expect(keys).toHaveLength(486);
+    expect(new Set(keys).size).toBe(486);
     expect(keys.filter((key) => key.search(placeholderPattern) >= 0)).toHaveLength(38);
     expect(placeholderPatterns).toHaveLength(38);
   });
