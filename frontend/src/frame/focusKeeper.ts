@@ -24,6 +24,8 @@ function canTakeFocus(element: Element | null): boolean {
 
 const isTabStop = (element: HTMLElement) => element.tabIndex >= 0 && canTakeFocus(element);
 
+const canShow = (element: Element) => element.isConnected && element.checkVisibility();
+
 /** The first element inside the container that Tab reaches. */
 export function firstTabStop(container: HTMLElement | null): HTMLElement | null {
   return [...container?.querySelectorAll<HTMLElement>(candidates) ?? []].find(isTabStop) ?? null;
@@ -33,7 +35,8 @@ export function firstTabStop(container: HTMLElement | null): HTMLElement | null 
 function neighbour(element: HTMLElement, root: HTMLElement): HTMLElement | null {
   const all = [...root.querySelectorAll<HTMLElement>(candidates)];
   const isBefore = (other: HTMLElement) => (other.compareDocumentPosition(element) & Node.DOCUMENT_POSITION_FOLLOWING) !== 0;
-  return all.filter(isBefore).reverse().find(isTabStop) ?? all.find((other) => other !== element && !isBefore(other) && isTabStop(other)) ?? null;
+  const before = all.filter(isBefore).reverse().find(isTabStop);
+  return before ?? all.find((other) => other !== element && !isBefore(other) && isTabStop(other)) ?? null;
 }
 
 /**
@@ -60,8 +63,6 @@ function landing(held: HeldFocus, root: HTMLElement, heading: HTMLElement | null
   }
   return heading;
 }
-
-const canShow = (element: Element) => element.isConnected && element.checkVisibility();
 
 /**
  * Watches the focus inside `root` and, when the focused element is disabled, hidden or removed (the
