@@ -227,7 +227,10 @@ describe('the skip link', () => {
       assert.equal(await focusedElement(page), `a ${text}`);
       const link = page.locator('.skip-link');
       const box = await link.boundingBox();
-      assert.ok(box.width > 20 && box.height > 20, 'it shows while it has the focus');
+      assert.ok(box.width > 20 && box.height > 20, 'it takes room while it has the focus');
+      const drawn = await page.evaluate(({ x, y }) => document.elementFromPoint(x, y)?.closest('.skip-link') !== null,
+        { x: box.x + box.width / 2, y: box.y + box.height / 2 });
+      assert.equal(drawn, true, 'it is drawn above the page, not clipped');
       await page.keyboard.press('Enter');
       assert.equal(await page.evaluate(() => document.querySelector('.page-content').contains(document.activeElement)), true);
       assert.deepEqual(problems, []);
