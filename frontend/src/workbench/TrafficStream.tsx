@@ -79,7 +79,8 @@ const TrafficRow = memo(function TrafficRow({ entry, selected, tabStop, onSelect
 function walkRows(event: KeyboardEvent<HTMLElement>) {
   if (event.key !== 'ArrowDown' && event.key !== 'ArrowUp') return;
   const row = (event.target as HTMLElement).closest('.traffic-row');
-  const next = event.key === 'ArrowDown' ? row?.nextElementSibling : row?.previousElementSibling;
+  if (!row) return;
+  const next = event.key === 'ArrowDown' ? row.nextElementSibling : row.previousElementSibling;
   event.preventDefault();
   if (next instanceof HTMLElement) next.focus();
 }
