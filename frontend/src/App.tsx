@@ -106,7 +106,7 @@ export function App() {
       <ShellFrame page={shownPage} banner={banner} drawerOpen={navigation.drawerOpen}
         setDrawerOpen={navigation.setDrawerOpen} mainRef={navigation.mainRef} appearance={appearance}
         windowOperations={currentWindow} overlays={<>
-          {toast !== null && <Toast toast={toast} onClose={clearToast} />}
+          <Toast toast={toast} onClose={clearToast} />
           <ConfirmDialog confirmation={confirmation} />
           {logs.logExport && <LogExportDialog value={logs.logExport} files={logs.files} onClose={logs.closeLogExport} />}
           {appearance.eggCounter > 0 && <GainEasterEgg key={appearance.eggCounter} />}

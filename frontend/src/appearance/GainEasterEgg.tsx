@@ -2,6 +2,7 @@ import { X } from 'lucide-react';
 import { useEffect, useState } from 'react';
 import { IconButton } from '../components/IconButton';
 import { useLanguage } from '../i18n/language';
+import { focusReturn } from '../shared/focusReturn';
 import { useAppearanceSlice } from './useAppearance';
 
 const visibleMs = 4000;
@@ -53,7 +54,7 @@ export function GainEasterEgg() {
 
   if (!visible) return null;
   return (
-    <div className="gain-easter-egg" role="status" aria-live="polite" aria-atomic="true">
+    <div className="gain-easter-egg" role="status" aria-live="polite" aria-atomic="true" {...focusReturn}>
       <WhiteEyedInsect label={t('白眼翎鹬')} />
       <span>{t('白眼翎鹬抖擞精神！')}</span>
       <IconButton label="关闭彩蛋" onClick={() => setVisible(false)}>

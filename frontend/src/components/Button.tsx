@@ -1,6 +1,7 @@
 import { LoaderCircle } from 'lucide-react';
 import type { ComponentPropsWithRef, ReactNode } from 'react';
 import { useLanguage } from '../i18n/language';
+import { useDisabledFocus } from './useDisabledFocus';
 
 export type ButtonVariant = 'primary' | 'secondary' | 'danger' | 'ghost';
 
@@ -17,12 +18,14 @@ export interface ButtonProps extends ComponentPropsWithRef<'button'> {
   variant?: ButtonVariant;
 }
 
-/** A text button; its content is shown as given (callers translate it). */
-export function Button({ children, busy = false, variant = 'secondary', className, disabled, type, ...rest }: ButtonProps) {
+/** A text button; its content is shown as given (callers translate it). It keeps the focus while disabled. */
+export function Button(props: ButtonProps) {
+  const { children, busy = false, variant = 'secondary', className, disabled, type, onFocus, onBlur, onClick, ...rest } = props;
   useLanguage();
+  const focus = useDisabledFocus(busy || disabled === true, { onFocus, onBlur, onClick });
   const classes = ['btn', 'button', variantClasses[variant], variant, className].filter(Boolean).join(' ');
   return (
-    <button {...rest} type={type ?? 'button'} className={classes} disabled={busy || disabled} aria-busy={busy || undefined}>
+    <button {...rest} {...focus} type={type ?? 'button'} className={classes} aria-busy={busy || undefined}>
       {busy && <LoaderCircle size={16} className="spin" aria-hidden="true" />}
       {children}
     </button>

@@ -4,7 +4,7 @@ import type { PortInfo } from '../bridge/records';
 import { IconButton } from '../components/IconButton';
 import { useLanguage } from '../i18n/language';
 import { useDelayedFlag } from '../shared/useDelayedFlag';
-import { isNavigationKey, nextActiveOption, portOptions } from './ports';
+import { isNavigationKey, nextActiveOption, portOptions, typedActiveOption } from './ports';
 import { usePortScan } from './usePortScan';
 
 /**
@@ -12,6 +12,9 @@ import { usePortScan } from './usePortScan';
  * one would redraw the window twice every 3 s for a change nobody can see.
  */
 const scanShownAfterMs = 300;
+
+/** Characters typed within this time of each other make one text for the type-ahead. */
+const typeAheadPauseMs = 500;
 
 export interface SerialPickerProps {
   listPorts: () => Promise<PortInfo[]>;
@@ -30,6 +33,7 @@ export function SerialPicker({ listPorts, value, onChange, disabled }: SerialPic
   const [activeOption, setActiveOption] = useState('');
   const pickerRef = useRef<HTMLDivElement>(null);
   const listRef = useRef<HTMLUListElement>(null);
+  const typedRef = useRef({ text: '', at: -Infinity });
   const idPrefix = useId();
 
   const options = portOptions(ports, value);
@@ -72,6 +76,12 @@ export function SerialPicker({ listPorts, value, onChange, disabled }: SerialPic
       event.preventDefault();
       if (options.some((option) => option.name === activeOption)) onChange(activeOption);
       setOpen(false);
+    } else if (shown && event.key.length === 1 && !event.ctrlKey && !event.metaKey && !event.altKey) {
+      const typed = typedRef.current;
+      const text = event.timeStamp - typed.at < typeAheadPauseMs ? typed.text + event.key : event.key;
+      typedRef.current = { text, at: event.timeStamp };
+      const match = typedActiveOption(options, text, activeOption);
+      if (match !== null) setActiveOption(match);
     }
   };
 

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { distinctSortedPorts, nextActiveOption, portLabel, portOptions, type PortEntry } from './ports';
+import { distinctSortedPorts, nextActiveOption, portLabel, portOptions, typedActiveOption, type PortEntry } from './ports';
 
 const port = (name: string, description: string | null = null, kind = 'Serial'): PortEntry => ({ name, kind, description });
 
@@ -71,5 +71,27 @@ describe('nextActiveOption', () => {
       visited.push(position);
     }
     expect(visited).toEqual([...names, names.at(-1)]);
+  });
+});
+
+describe('typedActiveOption', () => {
+  const options = portOptions([port('COM3'), port('COM10', 'CH340'), port('/dev/ttyUSB0'), port('/dev/ttyS1')], 'COM9');
+  // The list: the empty choice, the manual COM9, COM3, CH340 (COM10), /dev/ttyUSB0, /dev/ttyS1.
+  it.each([
+    ['c', '', 'COM9'],
+    ['c', 'COM9', 'COM3'],
+    ['c', 'COM3', 'COM10'],
+    ['c', 'COM10', 'COM9'],
+    ['cc', 'COM3', 'COM10'],
+    ['com1', 'COM9', 'COM10'],
+    ['com3', 'COM3', 'COM3'],
+    ['T', '', '/dev/ttyUSB0'],
+    ['tty', '/dev/ttyS1', '/dev/ttyS1'],
+    ['ttys', '', '/dev/ttyS1'],
+    ['/dev/ttyu', 'COM9', '/dev/ttyUSB0'],
+    ['x', 'COM3', null],
+    ['请', '', null],
+  ])('typing %j from %j makes %j active', (typed, position, active) => {
+    expect(typedActiveOption(options, typed, position)).toBe(active);
   });
 });

@@ -65,3 +65,29 @@ export function nextActiveOption(
   const step = key === 'ArrowDown' ? 1 : -1;
   return options[Math.min(last, Math.max(0, index + step))]!.name;
 }
+
+/** Whether a port option starts with the typed text: its name, the name's last part or its label. */
+function startsWithTyped(option: PortOption, typed: string): boolean {
+  const wanted = typed.toLocaleLowerCase();
+  const texts = [option.name, option.name.split('/').at(-1) ?? '', option.label];
+  return texts.some((text) => text.toLocaleLowerCase().startsWith(wanted));
+}
+
+/**
+ * The port that typed characters make active, or null when none matches. One character, or the same
+ * one typed again, moves to the next port after the active option that starts with it, coming round
+ * to the top; several characters typed in a row look from the active option on. The empty choice is
+ * not a port and never matches.
+ */
+export function typedActiveOption(options: readonly PortOption[], typed: string, position: string): string | null {
+  if (typed === '') return null;
+  const repeated = [...typed].every((character) => character === typed[0]);
+  const wanted = repeated ? typed[0]! : typed;
+  const active = Math.max(0, options.findIndex((option) => option.name === position));
+  const start = repeated ? active + 1 : active;
+  for (let step = 0; step < options.length; step += 1) {
+    const option = options[(start + step) % options.length]!;
+    if (option.name !== '' && startsWithTyped(option, wanted)) return option.name;
+  }
+  return null;
+}

@@ -1,11 +1,20 @@
 import { ShieldCheck } from 'lucide-react';
+import type { RefObject } from 'react';
 import type { Snapshot } from '../bridge/records';
 import { configurationStatus, connectionBadgeText } from '../connection/connectForm';
 import { useLanguage } from '../i18n/language';
 import { pageLabel, pageNumber, type PageId } from '../appState/pages';
 
+export interface PageHeadingProps {
+  page: PageId;
+  tidewhelk: boolean;
+  snapshot: Snapshot;
+  /** The heading, which takes the focus when the page that held it is replaced. */
+  headingRef: RefObject<HTMLHeadingElement | null>;
+}
+
 /** The page's eyebrow, title and connection badge. */
-export function PageHeading({ page, tidewhelk, snapshot }: { page: PageId; tidewhelk: boolean; snapshot: Snapshot }) {
+export function PageHeading({ page, tidewhelk, snapshot, headingRef }: PageHeadingProps) {
   const { t } = useLanguage();
   const { connection } = snapshot;
   return (
@@ -14,7 +23,7 @@ export function PageHeading({ page, tidewhelk, snapshot }: { page: PageId; tidew
         <span className="eyebrow">
           {tidewhelk ? 'VOICE WORKSTATION' : 'RX-20 WORKSTATION'} <span>/ {pageNumber(page)}</span>
         </span>
-        <h1>{t(pageLabel(page))}</h1>
+        <h1 ref={headingRef} tabIndex={-1}>{t(pageLabel(page))}</h1>
       </div>
       <span className={connection.connected ? 'connection-badge online' : 'connection-badge'}>
         <span className="status-dot" aria-hidden="true" />

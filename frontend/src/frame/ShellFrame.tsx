@@ -1,10 +1,11 @@
-import type { ReactNode, RefObject } from 'react';
+import { useEffect, useRef, type MouseEvent, type ReactNode, type RefObject } from 'react';
 import type { WindowOperations } from '../bridge/windowApi';
 import { ConnectionStrip } from '../connection/ConnectionStrip';
 import { useLanguage } from '../i18n/language';
 import type { ProductFace } from '../readerModule/productFace';
 import { pageAreaClass, pageLabel, type PageId } from '../appState/pages';
 import { useDeviceView, useShellActions } from '../appState/shellSlices';
+import { firstTabStop, keepFocus } from './focusKeeper';
 import { PageHeading, ProtocolStrip } from './PageHeading';
 import { Sidebar } from './Sidebar';
 import { TopBar } from './TopBar';
@@ -41,10 +42,19 @@ export function ShellFrame(props: ShellFrameProps) {
   const { navigate, showToast } = useShellActions();
   const { muted, toggleMute, nightTheme, toggleDayNight, unlockAudio } = appearance;
   const tidewhelk = productFace === 'tidewhelk';
+  const shellRef = useRef<HTMLDivElement>(null);
+  const headingRef = useRef<HTMLHeadingElement>(null);
+  const pageRef = useRef<HTMLDivElement>(null);
+  useEffect(() => (shellRef.current ? keepFocus(shellRef.current, () => headingRef.current) : undefined), []);
+  const skipToPage = (event: MouseEvent) => {
+    event.preventDefault();
+    (firstTabStop(pageRef.current) ?? headingRef.current)?.focus();
+  };
   const shellClasses = banner !== null ? 'app-shell product-changing' : 'app-shell';
   return (
-    <div className={shellClasses} data-product={productFace} onPointerDownCapture={unlockAudio}
+    <div ref={shellRef} className={shellClasses} data-product={productFace} onPointerDownCapture={unlockAudio}
       onKeyDownCapture={unlockAudio}>
+      <a className="sr-only skip-link" href="#main-content" onClick={skipToPage}>{t('跳到页面内容')}</a>
       {banner !== null && (
         <div className="product-transition" role="status">
           {t(banner === 'tidewhelk' ? '已切换至墨角蝉一号' : '已切换至翎鹬一号')}
@@ -67,10 +77,10 @@ export function ShellFrame(props: ShellFrameProps) {
           onWindowError={(message) => showToast(message, true)}
         />
         <main id="main-content" ref={mainRef} className={pageAreaClass(page)}>
-          <PageHeading page={page} tidewhelk={tidewhelk} snapshot={snapshot} />
+          <PageHeading page={page} tidewhelk={tidewhelk} snapshot={snapshot} headingRef={headingRef} />
           <ConnectionStrip connection={snapshot.connection} busyLabel={busyLabel} />
           <ProtocolStrip tidewhelk={tidewhelk} snapshot={snapshot} />
-          <div className="page-content" key={page}>
+          <div className="page-content" key={page} ref={pageRef}>
             {children}
           </div>
         </main>

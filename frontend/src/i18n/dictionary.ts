@@ -294,6 +294,7 @@ export const translationEntries: ReadonlyArray<readonly [string, string]> = [
   ["完整动画", "Full motion"],
   ["减少动态效果", "Reduced motion"],
   ["关闭提示", "Dismiss notification"],
+  ["跳到页面内容", "Skip to the page"],
   ["暂无通信记录", "No communication records yet"],
   ["时间", "Time"],
   ["方向", "Direction"],

@@ -65,3 +65,12 @@ export function translateText(text: string, language: Language, depth = 0): stri
   const trailing = /\s*$/.exec(text)?.[0] ?? '';
   return leading + translation + trailing;
 }
+
+/**
+ * The language attribute of a shown text: "zh-CN" for a text that stays Chinese in the English
+ * interface (a module's message, a hiding marker), so that it is read with a Chinese voice; none
+ * otherwise, where the page's own language holds.
+ */
+export function shownTextLanguage(text: string, language: Language): 'zh-CN' | undefined {
+  return language === 'en' && cjkCharacter.test(text) ? 'zh-CN' : undefined;
+}

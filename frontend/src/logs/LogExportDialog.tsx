@@ -4,6 +4,7 @@ import { Button } from '../components/Button';
 import { IconButton } from '../components/IconButton';
 import { useLanguage } from '../i18n/language';
 import { errorMessage } from '../shared/errors';
+import { focusReturn } from '../shared/focusReturn';
 import { useLatest } from '../shared/useLatest';
 import { browserDownloadFolder, loadExportDirectory, saveLogFile, type LogFileAccess } from './logExportFiles';
 import { checkLogFileName, logExportPreview, type LogExport } from './logExportText';
@@ -130,7 +131,7 @@ export function LogExportDialog({ value, files, onClose }: LogExportDialogProps)
   const folderText = folder === '' ? t('正在获取下载目录…') : folder === browserDownloadFolder ? t(folder) : folder;
   return (
     <dialog ref={dialogRef} className="log-export-dialog" aria-labelledby={headingId} onCancel={handleCancel}
-      onClose={handleClose}>
+      onClose={handleClose} {...focusReturn}>
       <div className="log-export-heading">
         {saved ? <CircleCheck size={22} aria-hidden="true" /> : <Download size={22} aria-hidden="true" />}
         <div>

@@ -4,6 +4,7 @@ import type { LogDirection, LogEntry } from '../bridge/records';
 import { EmptyState } from '../components/EmptyState';
 import { IconButton } from '../components/IconButton';
 import { useLanguage } from '../i18n/language';
+import { shownTextLanguage } from '../i18n/translate';
 import { logEventName } from '../logBook/logFilter';
 import { formatTime } from '../shared/time';
 import { useFocusWithEntry } from '../shared/useFocusWithEntry';
@@ -44,8 +45,10 @@ interface LogRowProps {
 
 // An entry never changes once logged, so each poll's fresh copy of it redraws nothing.
 const LogRow = memo(function LogRow({ entry, onCopy }: LogRowProps) {
-  const { t } = useLanguage();
+  const { t, language } = useLanguage();
   const direction = directionTags[entry.direction];
+  const message = t(entry.message);
+  const caption = t(frameCaption(entry));
   return (
     <tr role="row" data-direction={entry.direction} data-entry-id={entry.id}>
       <td role="cell" className="mono">{formatTime(entry.timestamp)}</td>
@@ -57,11 +60,11 @@ const LogRow = memo(function LogRow({ entry, onCopy }: LogRowProps) {
       </td>
       <td role="cell" className="log-frame">
         {entry.hex === '' ? (
-          <span className="log-message">{t(entry.message)}</span>
+          <span className="log-message" lang={shownTextLanguage(message, language)}>{message}</span>
         ) : (
           <>
-            <span className="mono log-hex">{entry.hex}</span>
-            <small className="log-caption">{t(frameCaption(entry))}</small>
+            <span className="mono log-hex" lang={shownTextLanguage(entry.hex, language)}>{entry.hex}</span>
+            <small className="log-caption" lang={shownTextLanguage(caption, language)}>{caption}</small>
           </>
         )}
       </td>

@@ -1,5 +1,5 @@
 import { Lock, SquareTerminal } from 'lucide-react';
-import { memo, useMemo } from 'react';
+import { memo, useEffect, useMemo, useState } from 'react';
 import type { LogEntry } from '../bridge/records';
 import { Section } from '../components/Section';
 import { useLanguage } from '../i18n/language';
@@ -12,6 +12,9 @@ import { LogToolbar } from './LogToolbar';
 import { useLogsSlice } from './useLogsView';
 
 const shownEntryLimit = 200;
+
+/** How long the search and the filter stay unchanged before the match count is announced. */
+const countAnnouncedAfterMs = 500;
 
 const sameIds = (a: readonly LogEntry[], b: readonly LogEntry[]) =>
   a.length === b.length && a.every((entry, place) => entry.id === b[place]?.id);
@@ -43,6 +46,14 @@ export const LogsPage = memo(function LogsPage() {
     askConfirmation({ title: '清空通信日志', description: '清空应用中的全部通信日志记录。', onConfirm: logsView.clearLogs });
 
   const meta = `${filteredLogs.length}${t(' 条')}${paused ? t(' · 显示已暂停') : ''}`;
+  // The match count is announced politely once the search or the filter has stopped changing;
+  // entries that arrive change it silently.
+  const [heard, setHeard] = useState({ search: logSearch, filter: logFilter, count: '' });
+  useEffect(() => {
+    if (heard.search === logSearch && heard.filter === logFilter) return undefined;
+    const timer = setTimeout(() => setHeard({ search: logSearch, filter: logFilter, count: meta }), countAnnouncedAfterMs);
+    return () => clearTimeout(timer);
+  }, [heard.search, heard.filter, logSearch, logFilter, meta]);
   return (
     <Section title="收发记录" icon={<SquareTerminal size={18} aria-hidden="true" />} meta={meta}
       className="tool-panel logs-panel">
@@ -58,6 +69,7 @@ export const LogsPage = memo(function LogsPage() {
         clearDisabled={busyLabel !== '' || snapshot.logs.length === 0}
         onClear={askToClear}
       />
+      <p className="sr-only" role="status" aria-live="polite">{heard.count}</p>
       <LogTable entries={shownLogs} onCopy={copyToClipboard} />
       <footer className="log-footer">
         <span>

@@ -5,6 +5,7 @@ import { ByteInspector } from '../bytes/ByteInspector';
 import { Button } from '../components/Button';
 import { IconButton } from '../components/IconButton';
 import { useLanguage } from '../i18n/language';
+import { shownTextLanguage } from '../i18n/translate';
 import { formatTime } from '../shared/time';
 import { isManufacturerBlock, isSectorTrailer, sectorOf } from '../readerModule/cardLayout';
 import { writeAreaBytes } from './memoryState';
@@ -21,7 +22,7 @@ function blockTag(block: number): { text: string; warning: boolean } {
 
 /** The selected block: its heading and actions, the editor, the decoded bytes and the write-frame preview. */
 export const BlockSection = memo(function BlockSection({ connected, busyLabel }: { connected: boolean; busyLabel: BusyLabel }) {
-  const { t } = useLanguage();
+  const { t, language } = useLanguage();
   const memory = useMemorySlice();
   const { state } = memory;
   const block = state.selectedBlock;
@@ -94,7 +95,7 @@ export const BlockSection = memo(function BlockSection({ connected, busyLabel }:
       {state.previewHex !== '' && (
         <div className="frame-preview">
           <span className="mono">TX</span>
-          <code>{state.previewHex}</code>
+          <code lang={shownTextLanguage(state.previewHex, language)}>{state.previewHex}</code>
         </div>
       )}
     </section>

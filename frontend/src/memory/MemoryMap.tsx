@@ -1,5 +1,5 @@
 import { ChevronDown, Layers, Lock } from 'lucide-react';
-import { useId, useRef, useState } from 'react';
+import { useId, useRef, useState, type FocusEvent, type KeyboardEvent } from 'react';
 import { useLanguage } from '../i18n/language';
 import { blockCount, blocksPerSector, isManufacturerBlock, isSectorTrailer, sectorOf } from '../readerModule/cardLayout';
 import { twoDigits } from '../shared/twoDigits';
@@ -21,6 +21,20 @@ function blockKind(block: number): string {
 
 const isProtected = (block: number) => isManufacturerBlock(block) || isSectorTrailer(block);
 
+/** How far each arrow moves in the map's rows of one sector's blocks. */
+const arrowSteps: Readonly<Record<string, number>> = {
+  ArrowLeft: -1, ArrowRight: 1, ArrowUp: -blocksPerSector, ArrowDown: blocksPerSector,
+};
+
+/** The block that a key moves to from the given one, or null for a key that does not move. */
+function walkedTo(block: number, key: string): number | null {
+  if (key === 'Home') return 0;
+  if (key === 'End') return blockCount - 1;
+  const step = arrowSteps[key];
+  if (step === undefined) return null;
+  return Math.min(blockCount - 1, Math.max(0, block + step));
+}
+
 /** Is the element laid out (the style sheet hides the toggle where the map is always open)? */
 const isShown = (element: HTMLElement | null) => element !== null && element.getClientRects().length > 0;
 
@@ -29,7 +43,12 @@ export function MemoryMap({ selectedBlock, readBlocks, disabled, onSelect }: Mem
   const { t } = useLanguage();
   const [expanded, setExpanded] = useState(false);
   const toggleRef = useRef<HTMLButtonElement>(null);
+  const mapRef = useRef<HTMLDivElement>(null);
   const panelId = useId();
+  // The map is one Tab stop, walked with the arrows, Home and End: the block that has the focus,
+  // else the selected one.
+  const [walkedBlock, setWalkedBlock] = useState<number | null>(null);
+  const tabStop = walkedBlock ?? selectedBlock;
   const readSet = new Set(readBlocks.filter((block) => Number.isInteger(block) && block >= 0 && block < blockCount));
   const readCount = `${readSet.size} ${t('/ 64 已读')}`;
 
@@ -42,6 +61,16 @@ export function MemoryMap({ selectedBlock, readBlocks, disabled, onSelect }: Mem
     requestAnimationFrame(() => {
       if (document.querySelector('dialog[open]') === null) toggleRef.current?.focus();
     });
+  };
+
+  const walk = (event: KeyboardEvent<HTMLDivElement>) => {
+    const target = walkedTo(tabStop, event.key);
+    if (target === null) return;
+    event.preventDefault();
+    mapRef.current?.querySelectorAll<HTMLButtonElement>('.block-cell')[target]?.focus();
+  };
+  const leaveMap = (event: FocusEvent<HTMLDivElement>) => {
+    if (!event.currentTarget.contains(event.relatedTarget)) setWalkedBlock(null);
   };
 
   const tooltip = (block: number) =>
@@ -68,7 +97,7 @@ export function MemoryMap({ selectedBlock, readBlocks, disabled, onSelect }: Mem
           <span>{t('扇区')}</span>
           {blockIndexes.map((index) => <span key={index}>{index}</span>)}
         </div>
-        <div className="block-map">
+        <div ref={mapRef} className="block-map" onKeyDown={walk} onBlur={leaveMap}>
           {sectors.map((sector) => (
             <div key={sector} className="sector-row">
               <span className="memory-map-sector">{twoDigits(sector)}</span>
@@ -79,7 +108,7 @@ export function MemoryMap({ selectedBlock, readBlocks, disabled, onSelect }: Mem
                 return (
                   <button key={block} type="button" className={classes} aria-label={t(`选择块 ${block}`)}
                     aria-pressed={block === selectedBlock} title={tooltip(block)} disabled={disabled}
-                    onClick={() => choose(block)}>
+                    tabIndex={block === tabStop ? 0 : -1} onFocus={() => setWalkedBlock(block)} onClick={() => choose(block)}>
                     {twoDigits(block)}
                     {isProtected(block) && <Lock size={11} aria-hidden="true" />}
                   </button>

@@ -1,10 +1,11 @@
 import { Activity, ArrowDownLeft, ArrowUpRight, Copy, Pause, Play, ScrollText, Search, Terminal } from 'lucide-react';
-import { memo, useMemo, useState } from 'react';
+import { memo, useMemo, useState, type KeyboardEvent } from 'react';
 import type { LogDirection, LogEntry, Stats } from '../bridge/records';
 import { Button } from '../components/Button';
 import { EmptyState } from '../components/EmptyState';
 import { IconButton } from '../components/IconButton';
 import { useLanguage } from '../i18n/language';
+import { shownTextLanguage } from '../i18n/translate';
 import { filterLogs, logEventName, type LogFilter } from '../logBook/logFilter';
 import { formatClock } from '../shared/time';
 import { useFocusWithEntry } from '../shared/useFocusWithEntry';
@@ -49,15 +50,18 @@ interface TrafficRowProps {
   selected: boolean;
   /** The characters that the byte line holds, or null to show the bytes whole. */
   byteRoom: number | null;
+  /** The list's one Tab stop. */
+  tabStop: boolean;
   onSelect: (entry: LogEntry) => void;
 }
 
-const TrafficRow = memo(function TrafficRow({ entry, selected, byteRoom, onSelect }: TrafficRowProps) {
-  const { t } = useLanguage();
+const TrafficRow = memo(function TrafficRow({ entry, selected, byteRoom, tabStop, onSelect }: TrafficRowProps) {
+  const { t, language } = useLanguage();
   const alarming = entry.level === 'error' || entry.level === 'warning';
   return (
     <button type="button" className={`traffic-row ${entry.direction}${selected ? ' selected' : ''}`} aria-pressed={selected}
-      data-entry-id={entry.id} title={entry.hex !== '' ? `${entry.message}\n${entry.hex}` : entry.message}
+      data-entry-id={entry.id} tabIndex={tabStop ? 0 : -1}
+      title={entry.hex !== '' ? `${entry.message}\n${entry.hex}` : entry.message}
       onClick={() => onSelect(entry)}>
       <span className="traffic-stamp">
         <span className="mono">{formatClock(entry.timestamp)}</span>
@@ -66,13 +70,27 @@ const TrafficRow = memo(function TrafficRow({ entry, selected, byteRoom, onSelec
       <span className="traffic-payload">
         <span className="traffic-event">
           <strong>{t(logEventName(entry))}</strong>
-          <span className={alarming ? 'danger-text' : 'muted'}>{entry.message}</span>
+          <span className={alarming ? 'danger-text' : 'muted'} lang={shownTextLanguage(entry.message, language)}>
+            {entry.message}
+          </span>
         </span>
-        {entry.hex !== '' && <code className="mono">{bytesInRoom(entry.hex, byteRoom)}</code>}
+        {entry.hex !== '' && (
+          <code className="mono" lang={shownTextLanguage(entry.hex, language)}>{bytesInRoom(entry.hex, byteRoom)}</code>
+        )}
       </span>
     </button>
   );
 });
+
+/** Up and Down move the focus to the row above or below the focused one. */
+function walkRows(event: KeyboardEvent<HTMLElement>) {
+  if (event.key !== 'ArrowDown' && event.key !== 'ArrowUp') return;
+  const row = (event.target as HTMLElement).closest('.traffic-row');
+  if (!row) return;
+  const next = event.key === 'ArrowDown' ? row.nextElementSibling : row.previousElementSibling;
+  event.preventDefault();
+  if (next instanceof HTMLElement) next.focus();
+}
 
 /** The live traffic of the serial line: newest first, filtered, searchable, pausable. */
 export const TrafficStream = memo(function TrafficStream({ logs, stats, connected, onOpenLogs, onCopy }: TrafficStreamProps) {
@@ -89,6 +107,12 @@ export const TrafficStream = memo(function TrafficStream({ logs, stats, connecte
   const focused = focusedEntry(selected, rows);
   const { listRef, onFocus } = useFocusWithEntry<HTMLDivElement>(rows);
   const { roomRef, room: byteRoom } = useByteLineRoom<HTMLDivElement>(rows);
+  // The list is one Tab stop, walked with the arrows: the row that last had the focus, else the
+  // shown entry's row.
+  const [walkedId, setWalkedId] = useState<number | null>(null);
+  const listed = (id: number | undefined | null) => rows.some((entry) => entry.id === id);
+  const tabStopId = [walkedId, focused?.id].find(listed) ?? rows[0]?.id;
+  const detailText = focused?.hex || focused?.message || t('暂无报文');
   const paused = pausedCopy !== null;
   const liveText = paused ? '显示已暂停' : connected ? '实时接收' : '离线';
   const liveClass = paused ? 'live-label paused' : connected ? 'live-label' : 'live-label offline';
@@ -138,7 +162,11 @@ export const TrafficStream = memo(function TrafficStream({ logs, stats, connecte
       </div>
       <div className="traffic-stream-room" ref={roomRef}>
         <div className="traffic-stream" role="group" aria-label={t('实时通信记录')} ref={listRef} tabIndex={-1}
-          onFocus={onFocus}>
+          onKeyDown={walkRows} onFocus={(event) => {
+            onFocus(event);
+            const id = (event.target as HTMLElement).dataset.entryId;
+            if (id !== undefined) setWalkedId(Number(id));
+          }}>
           {rows.length === 0 ? (
             <EmptyState icon={<Terminal size={20} aria-hidden="true" />} title={source.length > 0 ? '无匹配记录' : '暂无通信记录'} />
           ) : (
@@ -148,6 +176,7 @@ export const TrafficStream = memo(function TrafficStream({ logs, stats, connecte
             // moves with its entry (useFocusWithEntry).
             rows.map((entry, place) => (
               <TrafficRow key={place} entry={entry} selected={entry.id === focused?.id} byteRoom={byteRoom}
+                tabStop={entry.id === tabStopId}
                 onSelect={setSelected} />
             ))
           )}
@@ -163,8 +192,8 @@ export const TrafficStream = memo(function TrafficStream({ logs, stats, connecte
             <Copy size={14} aria-hidden="true" />
           </IconButton>
         </div>
-        <code className="mono">{focused?.hex || focused?.message || t('暂无报文')}</code>
-        {focused && focused.hex !== '' && <p className="muted">{focused.message}</p>}
+        <code className="mono" lang={shownTextLanguage(detailText, language)}>{detailText}</code>
+        {focused && focused.hex !== '' && <p className="muted" lang={shownTextLanguage(focused.message, language)}>{focused.message}</p>}
       </div>
     </section>
   );

@@ -1,6 +1,7 @@
 import { memo } from 'react';
 import type { CommandResult } from '../bridge/records';
 import { useLanguage } from '../i18n/language';
+import { shownTextLanguage } from '../i18n/translate';
 import type { BusyLabel } from '../appState/operations';
 
 export interface WorkbenchStatusProps {
@@ -11,7 +12,7 @@ export interface WorkbenchStatusProps {
 
 /** The status line: the running operation, else the last result, else the connection's readiness. */
 export const WorkbenchStatus = memo(function WorkbenchStatus({ busyLabel, lastResult, connected }: WorkbenchStatusProps) {
-  const { t } = useLanguage();
+  const { t, language } = useLanguage();
   const failed = lastResult !== null && lastResult.status !== 0;
   const text = busyLabel !== ''
     ? busyLabel
@@ -19,7 +20,7 @@ export const WorkbenchStatus = memo(function WorkbenchStatus({ busyLabel, lastRe
   return (
     <div className={['workbench-result', failed && 'danger-text', connected && 'ready'].filter(Boolean).join(' ')} role="status">
       <span className="status-dot" aria-hidden="true" />
-      <span>{text}</span>
+      <span lang={shownTextLanguage(text, language)}>{text}</span>
       <span className="muted">{t('RX-20 · 翎鹬1号')}</span>
     </div>
   );

@@ -22,7 +22,8 @@ export async function toastText(page) {
 export async function expectToast(page, text, { error = false } = {}) {
   await eventually(async () => {
     assert.equal(await toastText(page), text);
-    assert.equal(await page.locator('.toast').getAttribute('role'), error ? 'alert' : 'status');
+    assert.equal(await page.locator('.toast').evaluate((toast) => toast.classList.contains('error')), error);
+    assert.equal(await page.locator('.toast-announcer').innerText(), text);
   });
 }
 

@@ -12,7 +12,9 @@ export function pageControls(session) {
   const control = (xpath, what = xpath) =>
     until(async () => {
       const element = await session.find(xpath);
-      return element && !(await session.property(element, 'disabled')) && element;
+      // A disabled button that holds the focus keeps it, disabled through aria-disabled alone.
+      return element && !(await session.property(element, 'disabled'))
+        && (await session.property(element, 'ariaDisabled')) !== 'true' && element;
     }, what);
 
   // The element's text, or null while there is none. An element that the page replaced between
