@@ -2,7 +2,7 @@
 // focused element with no focus event, and its dialogs give the focus back in their own way.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { openProgram, pageControls, until } from './harness.mjs';
+import { openProgram, pageControls, until } from './harness/harness.mjs';
 
 const keys = { Tab: '\uE004', Enter: '\uE007', ArrowDown: '\uE015' };
 
