@@ -40,7 +40,9 @@ export const artefact = (name) => path.join(artefacts, name);
 // A session of the test build once its page has loaded and the shell interface is there.
 export async function openWindow(driver, program = binary) {
   const session = await driver.newSession(program, 'rx20-kivrel');
-  await until(() => session.execute('return document.readyState === "complete" && !!window.__RX20__'), 'the page');
+  // The application is a script of its own after the first poll, and the page a chunk of its own.
+  await until(() => session.execute(`return document.readyState === "complete" && !!window.__RX20__
+    && !!document.querySelector('.app-shell h1') && document.querySelector('#main-content')?.childElementCount > 0`), 'the page');
   return session;
 }
 
