@@ -3,7 +3,7 @@
 // hear (the toast's live region, the logs' match count, the Chinese texts of the English interface).
 import assert from 'node:assert/strict';
 import { describe, it } from 'node:test';
-import { eventually } from '../e2e-app/support.mjs';
+import { eventually } from './support.mjs';
 import { useBrowser } from './harness.mjs';
 import { installLogShell, logShell } from './logShell.mjs';
 
